@@ -1,0 +1,23 @@
+#pragma once
+
+// Where the program catches its failures: every click handler runs inside this guard, which
+// shows what escapes it and lets the program go on. Nothing else catches them.
+
+#include "Exception.h"
+#include "ShowFailure.h"
+#include "SystemMessages.h"
+
+#include <new>
+#include <utility>
+
+template <typename Handler> auto Guarded(Handler handler) {
+    return [handler = std::move(handler)] {
+        try {
+            handler();
+        } catch (const Exception& failure) {
+            ShowFailure(failure);
+        } catch (const std::bad_alloc&) {
+            ShowFailure(EOutOfMemory(SystemMessages::OutOfMemory));
+        }
+    };
+}

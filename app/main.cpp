@@ -1,0 +1,35 @@
+// Start-up: the application, the main window, the message loop. The command line is ignored:
+// Qt sees only the program's own name.
+
+#include "ApplicationIcon.h"
+#include "FontSubstitutes.h"
+#include "ShowFailure.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <memory>
+
+int main(int, char** argv) {
+    // The layout scales itself to the screen's font; Qt must not scale it a second time.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    int qtArgumentCount = 1;
+    char* qtArguments[] = {argv[0], nullptr};
+    QApplication application(qtArgumentCount, qtArguments);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QApplication::setWindowIcon(ApplicationIcon());
+    RegisterFontSubstitutes();
+
+    std::unique_ptr<TForm1> form;
+    try {
+        form.reset(new TForm1(&application));
+        form->show();
+        form->activateWindow();
+        QApplication::exec();
+    } catch (const Exception& failure) {
+        if (!form)
+            Form1 = nullptr;
+        ShowFailure(failure);
+    }
+    return 0;
+}

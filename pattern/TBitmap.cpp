@@ -1,0 +1,67 @@
+#include "TBitmap.h"
+
+#include "Exception.h"
+#include "SystemMessages.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Pixels in one bitmap: QImage cannot address more bytes than an int holds.
+size_t CheckedPixelCount(int width, int height) {
+    if (width <= 0 || height <= 0)
+        throw EOutOfResources(SystemMessages::OutOfResources);
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (count > static_cast<size_t>(std::numeric_limits<int>::max()) / 4)
+        throw EOutOfResources(SystemMessages::OutOfResources);
+    return count;
+}
+
+std::vector<std::uint32_t> WhitePixels(size_t count) {
+    try {
+        return std::vector<std::uint32_t>(count, TBitmap::WordOfColour(clWhite));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources(SystemMessages::OutOfResources);
+    }
+}
+
+} // namespace
+
+TBitmap::TBitmap(int width, int height, ColourDepth depth)
+    : width_(width), height_(height), depth_(depth),
+      words_(WhitePixels(CheckedPixelCount(width, height))) {}
+
+void TBitmap::FillRect(int left, int top, int right, int bottom, TColor colour) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom)
+        return;
+    const std::uint32_t word = WordOfColour(ReduceColour(colour, depth_));
+    for (int y = top; y < bottom; ++y) {
+        auto* row = words_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        std::fill(row + left, row + right, word);
+    }
+}
+
+QImage TBitmap::ImageOverPixels() {
+    return QImage(reinterpret_cast<uchar*>(words_.data()), width_, height_, width_ * 4,
+                  QImage::Format_RGB32);
+}
+
+QImage TBitmap::ImageOverPixels() const {
+    return QImage(reinterpret_cast<const uchar*>(words_.data()), width_, height_, width_ * 4,
+                  QImage::Format_RGB32);
+}
+
+void TBitmap::ReduceColoursIn(const QRect& area) {
+    const QRect inside = area.intersected(QRect(0, 0, width_, height_));
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* row = words_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            row[x] = WordOfColour(ReduceColour(ColourOfWord(row[x]), depth_));
+    }
+}

@@ -1,0 +1,112 @@
+#include "TCanvas.h"
+
+#include "CodePage932.h"
+#include "Exception.h"
+#include "SystemMessages.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void Normalise(int& first, int& second) {
+    if (first > second)
+        std::swap(first, second);
+}
+
+} // namespace
+
+QSize TCanvas::TextExtent(const std::string& codePage932Text) const {
+    const QFontMetrics metrics(Font.Realise());
+    return {metrics.horizontalAdvance(FromCodePage932(codePage932Text)), metrics.height()};
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
+    const QString text = FromCodePage932(codePage932Text);
+    if (text.isEmpty())
+        return;
+    const QFont font = Font.Realise();
+    const QFontMetrics metrics(font);
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+
+    QImage image = bitmap_.ImageOverPixels();
+    QPainter painter;
+    if (!painter.begin(&image))
+        throw EInvalidOperation(SystemMessages::CannotDrawOnCanvas);
+    painter.setClipRect(box);
+    if (Brush.Style == TBrushStyle::bsSolid)
+        painter.fillRect(
+            box, QColor(QRgb(TBitmap::WordOfColour(ReduceColour(Brush.Color, bitmap_.Depth())))));
+    painter.setFont(font);
+    painter.setPen(QColor(QRgb(TBitmap::WordOfColour(Font.ResolvedColor()))));
+    painter.drawText(x, y + metrics.ascent(), text);
+    painter.end();
+    if (BitsPerPixel(bitmap_.Depth()) < 24)
+        bitmap_.ReduceColoursIn(box);
+    Changed();
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    Normalise(x1, x2);
+    Normalise(y1, y2);
+    if (x1 == x2 || y1 == y2)
+        return;
+    const bool outlined = Pen.Style == TPenStyle::psSolid;
+    const bool filled = Brush.Style == TBrushStyle::bsSolid;
+    if (outlined && filled) {
+        // The whole box in the pen colour, then the inside over it.
+        bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
+        bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);
+    } else if (outlined) {
+        bitmap_.FillRect(x1, y1, x2, y1 + 1, Pen.Color);
+        bitmap_.FillRect(x1, y2 - 1, x2, y2, Pen.Color);
+        bitmap_.FillRect(x1, y1, x1 + 1, y2, Pen.Color);
+        bitmap_.FillRect(x2 - 1, y1, x2, y2, Pen.Color);
+    } else if (filled) {
+        bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);
+    }
+    Changed();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    Normalise(x1, x2);
+    Normalise(y1, y2);
+    const int width = x2 - x1;
+    const int height = y2 - y1;
+    if (width == 0 || height == 0)
+        return;
+    // A pixel belongs to the ellipse when its centre lies inside the ellipse inscribed in the
+    // box; it belongs to the outline when one of its four neighbours does not.
+    const double radiusX = width / 2.0;
+    const double radiusY = height / 2.0;
+    auto inside = [&](int column, int row) {
+        if (column < 0 || row < 0 || column >= width || row >= height)
+            return false;
+        const double dx = (column + 0.5 - radiusX) / radiusX;
+        const double dy = (row + 0.5 - radiusY) / radiusY;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    const bool outlined = Pen.Style == TPenStyle::psSolid;
+    const bool filled = Brush.Style == TBrushStyle::bsSolid;
+    // Only the part of the box that lies on the bitmap is visited.
+    const int firstRow = std::max(0, -y1);
+    const int lastRow = std::min(height, bitmap_.Height() - y1);
+    const int firstColumn = std::max(0, -x1);
+    const int lastColumn = std::min(width, bitmap_.Width() - x1);
+    for (int row = firstRow; row < lastRow; ++row) {
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            if (!inside(column, row))
+                continue;
+            const bool edge = !inside(column - 1, row) || !inside(column + 1, row) ||
+                              !inside(column, row - 1) || !inside(column, row + 1);
+            if (edge && outlined)
+                bitmap_.SetPixel(x1 + column, y1 + row, Pen.Color);
+            else if (!edge && filled)
+                bitmap_.SetPixel(x1 + column, y1 + row, Brush.Color);
+        }
+    }
+    Changed();
+}

@@ -1,0 +1,16 @@
+// The main of every layer test: a QApplication on the headless platform, with the stand-in
+// faces registered as the program registers them.
+
+#include "FontSubstitutes.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    RegisterFontSubstitutes();
+    return RUN_ALL_TESTS();
+}

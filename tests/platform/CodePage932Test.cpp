@@ -1,0 +1,44 @@
+#include "CodePage932.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConversionCase {
+    const char* name;
+    QString text;
+    std::string bytes;
+};
+
+class CodePage932Conversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(CodePage932Conversion, EncodesEachCharacterAsWindowsDoes) {
+    EXPECT_EQ(ToCodePage932(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CodePage932Conversion,
+    testing::Values(
+        ConversionCase{"StartText", QStringLiteral("ﾊﾟﾀｰﾝ入力"),
+                       "\xCA\xDF\xC0\xB0\xDD\x93\xFC\x97\xCD"},
+        ConversionCase{"Hiragana", QStringLiteral("あいう"), "\x82\xA0\x82\xA2\x82\xA4"},
+        ConversionCase{"IdeographicSpace", QStringLiteral("　"), "\x81\x40"},
+        // Windows' own extensions of Shift-JIS: the wave dash of code page 932 and a NEC digit.
+        ConversionCase{"FullwidthTilde", QStringLiteral("～"), "\x81\x60"},
+        ConversionCase{"CircledDigitOne", QStringLiteral("①"), "\x87\x40"},
+        ConversionCase{"Emoji", QString::fromUcs4(U"a\U0001F600b"), "a?b"},
+        ConversionCase{"RareIdeograph", QString::fromUcs4(U"\U00020B9F"), "?"},
+        ConversionCase{"Empty", QString(), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodePage932Decoding, DropsALoneLeadByteAtTheEnd) {
+    EXPECT_EQ(FromCodePage932("a\x82\xA0\x82"), QStringLiteral("aあ"));
+    EXPECT_EQ(FromCodePage932("\x82"), QString());
+}
+
+TEST(CodePage932Decoding, RoundTripsEveryCharacterOfTheStartText) {
+    const QString text = QStringLiteral("ﾊﾟﾀｰﾝ入力 ABC あい①");
+    EXPECT_EQ(FromCodePage932(ToCodePage932(text)), text);
+}
+
+} // namespace
