@@ -188,7 +188,7 @@ void TForm1::Button3Click(QObject*) {
     Form1->Edit1->setText(QStringLiteral("    "));
     if (!Form1->PrintDialog1->Execute())
         return;
-    // FIXME: printing the window image is still to be built.
+    Form1->PrintWindowImage();
 }
 
 void TForm1::Button4Click(QObject*) {
