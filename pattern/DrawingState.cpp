@@ -2,6 +2,10 @@
 
 #include "ScreenMetrics.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <algorithm>
+
 namespace {
 constexpr int DefaultFontPoints = 9;
 const QString DefaultFontName = QStringLiteral("ＭＳ Ｐゴシック");
@@ -33,4 +37,16 @@ QFont TFont::Realise() const {
 
 TColor TFont::ResolvedColor() const {
     return Color == clWindowText ? DesktopWindowTextColour() : Color;
+}
+
+int TFont::SyntheticBoldPixels() const {
+    if (!Style.Contains(TFontStyle::fsBold))
+        return 0;
+    const QFont font = Realise();
+    const QString family = QFontInfo(font).family();
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::weight(family, style) >= QFont::Bold)
+            return 0;
+    // The strength FreeType gives an emboldened outline: a 24th of the em.
+    return std::max(1, font.pixelSize() / 24);
 }

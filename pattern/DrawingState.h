@@ -66,4 +66,7 @@ public:
     QFont Realise() const;
     // The text colour, with the window-text colour resolved now.
     TColor ResolvedColor() const;
+    // How many pixels the glyph outlines must be widened to look bold: zero unless the font is
+    // bold and its face has no bold design of its own.
+    int SyntheticBoldPixels() const;
 };

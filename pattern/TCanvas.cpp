@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -20,8 +21,11 @@ void Normalise(int& first, int& second) {
 } // namespace
 
 QSize TCanvas::TextExtent(const std::string& codePage932Text) const {
+    const QString text = FromCodePage932(codePage932Text);
+    if (text.isEmpty())
+        return {0, 0};
     const QFontMetrics metrics(Font.Realise());
-    return {metrics.horizontalAdvance(FromCodePage932(codePage932Text)), metrics.height()};
+    return {metrics.horizontalAdvance(text) + Font.SyntheticBoldPixels(), metrics.height()};
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
@@ -30,7 +34,9 @@ void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
         return;
     const QFont font = Font.Realise();
     const QFontMetrics metrics(font);
-    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    const int emboldening = Font.SyntheticBoldPixels();
+    const QRect box(x, y, metrics.horizontalAdvance(text) + emboldening, metrics.height());
+    const QColor textColour(QRgb(TBitmap::WordOfColour(Font.ResolvedColor())));
 
     QImage image = bitmap_.ImageOverPixels();
     QPainter painter;
@@ -40,9 +46,20 @@ void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
     if (Brush.Style == TBrushStyle::bsSolid)
         painter.fillRect(
             box, QColor(QRgb(TBitmap::WordOfColour(ReduceColour(Brush.Color, bitmap_.Depth())))));
-    painter.setFont(font);
-    painter.setPen(QColor(QRgb(TBitmap::WordOfColour(Font.ResolvedColor()))));
-    painter.drawText(x, y + metrics.ascent(), text);
+    if (emboldening > 0) {
+        // A face without a bold design: the outlines are widened by a stroke around them, and
+        // the advance grows by as much.
+        QPainterPath outlines;
+        outlines.addText(x + emboldening / 2.0, y + metrics.ascent(), font, text);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(textColour, emboldening, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(textColour);
+        painter.drawPath(outlines);
+    } else {
+        painter.setFont(font);
+        painter.setPen(textColour);
+        painter.drawText(x, y + metrics.ascent(), text);
+    }
     painter.end();
     if (BitsPerPixel(bitmap_.Depth()) < 24)
         bitmap_.ReduceColoursIn(box);
