@@ -1,0 +1,423 @@
+"""End-to-end harness: the built program in a real X server, driven by real input events.
+
+A test opens a ``Session``, which starts its own Xvfb on a free display (``-displayfd``) and
+keeps everything in its own temporary folder; ``start_program`` starts the built program in
+that display with a private HOME, so no two tests share any state. Input goes through
+xdotool (XTEST events, as a keyboard and a mouse make them), screenshots through ImageMagick's
+``import``. Leaving the ``with`` block stops everything the session started, also when a test
+fails; processes started here also die with the test process should it be killed.
+
+    from harness import Session, main
+
+    class WindowTest(unittest.TestCase):
+        def test_closes(self):
+            with Session() as session:
+                window = session.start_program()
+                session.key("alt+c")
+                self.assertEqual(session.wait_exit(), 0)
+
+    if __name__ == "__main__":
+        main()  # takes the program's path from the command line, then runs unittest
+
+See README.md next to this file for the whole interface.
+"""
+
+import atexit
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+MAIN_WINDOW_NAME = "ヌビレカ"
+SCREEN = "1280x1024x24"
+DEFAULT_TIMEOUT = 20.0
+
+_program_path = os.environ.get("NUBIREKA_PROGRAM")
+_live_sessions = []
+
+
+def program_path():
+    """The program under test: the first command-line argument given to ``main``, or the
+    environment variable NUBIREKA_PROGRAM."""
+    if not _program_path:
+        raise RuntimeError("no program given: pass its path as the first argument "
+                           "or set NUBIREKA_PROGRAM")
+    return _program_path
+
+
+def main():
+    """Runs the calling test file with unittest, after taking the program's path from the
+    first command-line argument (CTest passes $<TARGET_FILE:nubireka>)."""
+    global _program_path
+    arguments = sys.argv[1:]
+    if arguments and not arguments[0].startswith("-"):
+        _program_path = os.path.abspath(arguments.pop(0))
+    unittest.main(argv=[sys.argv[0]] + arguments, verbosity=2)
+
+
+def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="the condition"):
+    """Calls ``condition`` until it returns something true and returns that; raises
+    TimeoutError naming ``what`` when ``timeout`` seconds pass first."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _die_with_parent():
+    """Runs in a child before exec: its own process group, and SIGKILL when the test
+    process dies, so that a killed test (a CTest timeout) leaves nothing behind."""
+    os.setsid()
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _stop(process, grace=3.0):
+    """Stops a process started with _die_with_parent and everything in its group."""
+    if process is None:
+        return
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def _stop_live_sessions(*_):
+    for session in list(_live_sessions):
+        session.close()
+
+
+def _on_termination(signum, _frame):
+    _stop_live_sessions()
+    signal.signal(signum, signal.SIG_DFL)
+    os.kill(os.getpid(), signum)
+
+
+atexit.register(_stop_live_sessions)
+for _signal in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(_signal, _on_termination)
+
+
+class Image:
+    """An RGB screenshot: ``width``, ``height``, ``pixel(x, y)`` -> (r, g, b), and a few
+    counts over rectangles (x, y, width, height; None for the whole image)."""
+
+    def __init__(self, width, height, rgb, path=None):
+        self.width, self.height, self.rgb, self.path = width, height, rgb, path
+
+    @classmethod
+    def from_ppm(cls, path):
+        with open(path, "rb") as file:
+            data = file.read()
+        fields, at = [], 0
+        while len(fields) < 4:  # magic, width, height, maxval, with comments between
+            while data[at:at + 1].isspace():
+                at += 1
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at)
+                continue
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError(f"{path}: not an 8-bit binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        rgb = data[at + 1:at + 1 + width * height * 3]
+        if len(rgb) != width * height * 3:
+            raise ValueError(f"{path}: pixel data cut short")
+        return cls(width, height, rgb, path)
+
+    def pixel(self, x, y):
+        at = (y * self.width + x) * 3
+        return self.rgb[at], self.rgb[at + 1], self.rgb[at + 2]
+
+    def crop(self, x, y, width, height):
+        """The rectangle as an image of its own (pixel (0, 0) is (x, y) here)."""
+        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def points(self, where, rectangle=None):
+        """Every (x, y) in the rectangle whose colour satisfies ``where((r, g, b))``."""
+        x0, y0, width, height = rectangle or (0, 0, self.width, self.height)
+        return [(x, y) for y in range(y0, y0 + height) for x in range(x0, x0 + width)
+                if where(self.pixel(x, y))]
+
+    def count(self, where, rectangle=None):
+        return len(self.points(where, rectangle))
+
+    def bounding_box(self, where, rectangle=None):
+        """(left, top, right, bottom), inclusive, of the matching pixels, or None."""
+        found = self.points(where, rectangle)
+        if not found:
+            return None
+        xs = [x for x, _ in found]
+        ys = [y for _, y in found]
+        return min(xs), min(ys), max(xs), max(ys)
+
+
+def is_dark(colour, below=100):
+    """Text ink: every channel well below the grey of the window's faces."""
+    return max(colour) < below
+
+
+def is_white(colour):
+    return colour == (255, 255, 255)
+
+
+def is_black(colour):
+    return colour == (0, 0, 0)
+
+
+class Session:
+    """One Xvfb with the program in it. Attributes: ``display`` (":N"), ``folder`` (the
+    session's own temporary folder, removed at the end unless NUBIREKA_E2E_KEEP is set),
+    ``environment`` (what the program and the X tools run with), ``program`` (the running
+    program's Popen or None)."""
+
+    def __init__(self, program=None, screen=SCREEN):
+        self.program_file = program or program_path()
+        self.screen = screen
+        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-")
+        self.display = None
+        self.server = None
+        self.program = None
+        self.shots = 0
+        self.environment = self._private_environment()
+
+    # -- life cycle ------------------------------------------------------------------------
+
+    def __enter__(self):
+        _live_sessions.append(self)
+        try:
+            self._start_server()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+        return False
+
+    def close(self):
+        """Stops the program and the X server and removes the folder. Safe to call twice."""
+        _stop(self.program)
+        _stop(self.server)
+        self.program = self.server = None
+        if self in _live_sessions:
+            _live_sessions.remove(self)
+        if os.environ.get("NUBIREKA_E2E_KEEP"):
+            print(f"kept {self.folder}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _private_environment(self):
+        home = os.path.join(self.folder, "home")
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        environment = {
+            key: value for key, value in os.environ.items()
+            if not key.startswith(("QT_", "XDG_", "DBUS_", "WAYLAND_"))
+        }
+        environment.update(
+            HOME=home,
+            XDG_RUNTIME_DIR=runtime,
+            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+            XDG_CACHE_HOME=os.path.join(home, ".cache"),
+            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+            TMPDIR=self.folder,
+            LANG="C.UTF-8",
+            QT_QPA_PLATFORM="xcb",
+            QT_ACCESSIBILITY="0",
+            NO_AT_BRIDGE="1",
+        )
+        return environment
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.folder, "xvfb.log"), "wb")
+        try:
+            self.server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                preexec_fn=_die_with_parent)
+        finally:
+            os.close(write_end)
+            log.close()
+        number = b""
+        with os.fdopen(read_end, "rb") as reader:  # Xvfb writes the number once it listens
+            while not number.endswith(b"\n"):
+                chunk = reader.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended before it listened: " + self._log("xvfb.log"))
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.environment["DISPLAY"] = self.display
+
+    def _log(self, name):
+        try:
+            with open(os.path.join(self.folder, name), errors="replace") as file:
+                return file.read()[-2000:]
+        except OSError:
+            return ""
+
+    # -- the program -----------------------------------------------------------------------
+
+    def start_program(self, arguments=(), wait_for=MAIN_WINDOW_NAME, timeout=DEFAULT_TIMEOUT):
+        """Starts the program (its working folder is the session folder) and waits until its
+        window ``wait_for`` is shown and has the keyboard focus; returns that window's id.
+        ``wait_for=None`` returns None at once. May be called again once the program ended."""
+        if self.program is not None and self.program.poll() is None:
+            raise RuntimeError("the program is still running")
+        log = open(os.path.join(self.folder, "program.log"), "ab")
+        try:
+            self.program = subprocess.Popen(
+                [self.program_file, *arguments], cwd=self.folder, env=self.environment,
+                stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=_die_with_parent)
+        finally:
+            log.close()
+        if wait_for is None:
+            return None
+        window = self.wait_window(wait_for, timeout)
+        self.focus(window)
+        return window
+
+    def program_output(self):
+        """What the program wrote to stdout and stderr so far (its last 2000 characters)."""
+        return self._log("program.log")
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end and returns its exit code (negative: killed by that
+        signal); raises TimeoutError when it is still running after ``timeout`` seconds."""
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"the program still runs after {timeout:.0f} s") from None
+
+    def is_running(self):
+        return self.program is not None and self.program.poll() is None
+
+    # -- windows ---------------------------------------------------------------------------
+
+    def run(self, *command, timeout=DEFAULT_TIMEOUT, check=True):
+        """Runs an X client (xdotool, xprop, ...) on the session's display; returns stdout."""
+        result = subprocess.run(command, env=self.environment, capture_output=True,
+                                timeout=timeout, stdin=subprocess.DEVNULL)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)} failed ({result.returncode}): "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout.decode(errors="replace")
+
+    def find_windows(self, name, visible=True):
+        """Ids of the windows whose name is exactly ``name`` (mapped ones only by default)."""
+        pattern = "^" + "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in name) + "$"
+        options = ["--onlyvisible"] if visible else []
+        output = self.run("xdotool", "search", *options, "--name", pattern, check=False)
+        return [int(line) for line in output.split()]
+
+    def wait_window(self, name, timeout=DEFAULT_TIMEOUT):
+        """Waits until a mapped window is named ``name``; returns its id. Fails early when
+        the program ends meanwhile."""
+        def found():
+            if self.program is not None and self.program.poll() is not None:
+                raise RuntimeError(f"the program ended ({self.program.returncode}) before "
+                                   f"showing {name!r}: {self.program_output()}")
+            windows = self.find_windows(name)
+            return windows[0] if windows else None
+        return wait_until(found, timeout, what=f"the window {name!r}")
+
+    def window_name(self, window):
+        """The window's _NET_WM_NAME as the X server holds it (UTF-8), or None."""
+        output = self.run("xprop", "-id", str(window), "-notype", "_NET_WM_NAME", check=False)
+        if "=" not in output:
+            return None
+        value = output.split("=", 1)[1].strip()
+        return value[1:-1] if value.startswith('"') else value
+
+    def window_geometry(self, window):
+        """(x, y, width, height) of the window on the screen (no window manager runs, so
+        this is the client area)."""
+        fields = {}
+        for line in self.run("xwininfo", "-id", str(window)).splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def focused_window(self):
+        return int(self.run("xdotool", "getwindowfocus", "-f").strip())
+
+    def focus(self, window):
+        """Gives the window the keyboard focus and waits until the server reports it."""
+        def focused():
+            if self.focused_window() == window:
+                return True
+            try:
+                self.run("xdotool", "windowfocus", "--sync", str(window), timeout=5, check=False)
+            except subprocess.TimeoutExpired:
+                pass
+            return self.focused_window() == window
+        wait_until(focused, 15, what=f"the keyboard focus on window {window}")
+
+    # -- input -----------------------------------------------------------------------------
+
+    def key(self, *keys, delay_ms=30):
+        """Presses and releases each key in turn: xdotool names such as "Tab", "shift+Tab",
+        "alt+a", "space", "Return", "Escape"."""
+        self.run("xdotool", "key", "--delay", str(delay_ms), *keys)
+
+    def type(self, text, delay_ms=60):
+        """Types the text with real key events (any Unicode character, Japanese included)."""
+        self.run("xdotool", "type", "--delay", str(delay_ms), text)
+
+    def click(self, window, x, y, button=1):
+        """Moves the pointer to (x, y) of the window and clicks."""
+        self.run("xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y))
+        self.run("xdotool", "click", str(button))
+
+    # -- screenshots -----------------------------------------------------------------------
+
+    def screenshot(self, window="root", name=None):
+        """Takes a screenshot of the window (an id, or "root" for the whole screen) with
+        ImageMagick's import and returns it as an Image; the file stays in the session
+        folder as <name>.ppm."""
+        self.shots += 1
+        path = os.path.join(self.folder, f"{name or 'shot'}-{self.shots:03}.ppm")
+        self.run("import", "-window", str(window), "-depth", "8", path)
+        return Image.from_ppm(path)
+
+    def keep(self, image, name):
+        """Copies a screenshot out of the session folder to NUBIREKA_E2E_ARTIFACTS (if set),
+        for a look after a failed run."""
+        target = os.environ.get("NUBIREKA_E2E_ARTIFACTS")
+        if target and image.path:
+            os.makedirs(target, exist_ok=True)
+            shutil.copy(image.path, os.path.join(target, name + ".ppm"))
