@@ -1,7 +1,6 @@
 #include "StereogramRun.h"
 
 #include "PatternCheck.h"
-#include "RandomSource.h"
 
 bool PictureDrawn = false;
 std::int32_t DotX = 0;
@@ -54,13 +53,13 @@ void StepLeft() {
     DrawDot();
 }
 
-void DrawStereogram(const StereogramControls& controls) {
+void DrawStereogram(const StereogramControls& controls, Seeding seed) {
     controls.Image1.SetVisible(false);
     controls.Image2.SetVisible(true);
     PatternSurface = &controls.Image1.Canvas();
     PictureSurface = &controls.Image2.Canvas();
     PictureSurface->Pen.Style = TPenStyle::psSolid;
-    SeedRandom();
+    seed();
     controls.ProgressBar1.setMaximum(ProgressMaximum);
     controls.ProgressBar1.setValue(0);
 
@@ -82,12 +81,12 @@ void DrawStereogram(const StereogramControls& controls) {
     PictureSurface->Ellipse(400, 400, 410, 410);
 }
 
-void DrawCommand(const StereogramControls& controls) {
+void DrawCommand(const StereogramControls& controls, Seeding seed) {
     PictureDrawn = false;
     if (!PatternAccepted)
         return;
     PictureDrawn = true;
     controls.ProgressBar1.setVisible(true);
-    DrawStereogram(controls);
+    DrawStereogram(controls, seed);
     controls.ProgressBar1.setVisible(false);
 }

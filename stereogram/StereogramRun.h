@@ -5,6 +5,7 @@
 // where the pattern surface is black, so the pattern stands out in depth; two guide dots 100
 // pixels apart follow.
 
+#include "RandomSource.h"
 #include "TImage.h"
 
 #include <QProgressBar>
@@ -27,10 +28,13 @@ struct StereogramControls {
     QProgressBar& ProgressBar1;
 };
 
-// The draw command: runs only when the last pattern check accepted its pattern.
-void DrawCommand(const StereogramControls& controls);
+// How a run seeds the random source: from the clock, or with a fixed seed in tests.
+using Seeding = void (*)();
 
-void DrawStereogram(const StereogramControls& controls);
+// The draw command: runs only when the last pattern check accepted its pattern.
+void DrawCommand(const StereogramControls& controls, Seeding seed = SeedRandom);
+
+void DrawStereogram(const StereogramControls& controls, Seeding seed = SeedRandom);
 
 // One step of a rightward or leftward chain, on DotX, DotY and LeftStep, drawing one dot.
 void StepRight();
