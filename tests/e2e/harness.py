@@ -121,6 +121,66 @@ for _signal in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
     signal.signal(_signal, _on_termination)
 
 
+class _KeyboardMap:
+    """The X server's key map, to give characters that no key produces a spare key of
+    their own before they are typed. xdotool would bind each one for the moment of its key
+    press only, and a client that reads the new map a little later (Qt does) then sees the
+    press on a key without a symbol and types nothing."""
+
+    NO_SYMBOL = 0
+
+    def __init__(self, display):
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        self.xlib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                                  ctypes.POINTER(ctypes.c_int)]
+        self.xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int,
+                                                     ctypes.c_int,
+                                                     ctypes.POINTER(ctypes.c_ulong),
+                                                     ctypes.c_int]
+        self.xlib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                               ctypes.POINTER(ctypes.c_int)]
+        self.xlib.XFree.argtypes = [ctypes.c_void_p]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.xlib.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise RuntimeError(f"cannot open display {display}")
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.connection)
+
+    @staticmethod
+    def keysym_of(character):
+        code = ord(character)
+        return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 + code
+
+    def bind(self, characters):
+        """Puts every character that no key produces on a key without symbols."""
+        lowest, highest = ctypes.c_int(), ctypes.c_int()
+        self.xlib.XDisplayKeycodes(self.connection, lowest, highest)
+        count = highest.value - lowest.value + 1
+        per_key = ctypes.c_int()
+        table = self.xlib.XGetKeyboardMapping(self.connection, lowest.value, count, per_key)
+        width = per_key.value
+        try:
+            present = {table[i] for i in range(count * width)}
+            spare = [lowest.value + key for key in range(count)
+                     if all(table[key * width + level] == self.NO_SYMBOL
+                            for level in range(width))]
+        finally:
+            self.xlib.XFree(table)
+        missing = sorted({self.keysym_of(c) for c in characters} - present)
+        if len(missing) > len(spare):
+            raise RuntimeError(f"no spare keys left for {len(missing)} characters")
+        for keysym, keycode in zip(missing, spare):
+            symbols = (ctypes.c_ulong * width)(*([keysym, keysym] + [0] * (width - 2)))
+            self.xlib.XChangeKeyboardMapping(self.connection, keycode, width, symbols, 1)
+        self.xlib.XSync(self.connection, 0)
+
+
 class Image:
     """An RGB screenshot: ``width``, ``height``, ``pixel(x, y)`` -> (r, g, b), and a few
     counts over rectangles (x, y, width, height; None for the whole image)."""
@@ -192,6 +252,27 @@ def is_white(colour):
 
 def is_black(colour):
     return colour == (0, 0, 0)
+
+
+def font_file(family):
+    """The font file fontconfig picks for a family name."""
+    result = subprocess.run(["fc-match", "-f", "%{file}", family], capture_output=True,
+                            check=True, stdin=subprocess.DEVNULL)
+    return result.stdout.decode()
+
+
+def text_ink_size(text, family, pixels, folder):
+    """(width, height) of the dark pixels of ``text`` in ``family`` at ``pixels`` high,
+    rendered by ImageMagick (FreeType) black on white: what a caption's ink should measure
+    in a screenshot, independently of the program's own text drawing."""
+    path = os.path.join(folder, "reference-text.ppm")
+    subprocess.run(["convert", "-density", "72", "-font", font_file(family), "-pointsize",
+                    str(pixels), "label:" + text, "-depth", "8", path],
+                   check=True, capture_output=True, stdin=subprocess.DEVNULL)
+    box = Image.from_ppm(path).bounding_box(is_dark)
+    if box is None:
+        return 0, 0
+    return box[2] - box[0] + 1, box[3] - box[1] + 1
 
 
 class Session:
@@ -322,6 +403,10 @@ class Session:
         except subprocess.TimeoutExpired:
             raise TimeoutError(f"the program still runs after {timeout:.0f} s") from None
 
+    def stop_program(self):
+        """Ends the program if it still runs (SIGTERM, then SIGKILL)."""
+        _stop(self.program)
+
     def is_running(self):
         return self.program is not None and self.program.poll() is None
 
@@ -396,6 +481,11 @@ class Session:
 
     def type(self, text, delay_ms=60):
         """Types the text with real key events (any Unicode character, Japanese included)."""
+        keyboard = _KeyboardMap(self.display)
+        try:
+            keyboard.bind(text)
+        finally:
+            keyboard.close()
         self.run("xdotool", "type", "--delay", str(delay_ms), text)
 
     def click(self, window, x, y, button=1):

@@ -1,0 +1,87 @@
+"""The main window as the e2e tests see it: where its controls stand and how to tell from a
+screenshot what it shows. Coordinates are those of the client area, which is the X window
+itself (no window manager runs)."""
+
+from harness import is_black, is_dark, text_ink_size, wait_until
+
+WINDOW_POSITION = (3, 30)
+WINDOW_SIZE = (776, 539)
+IMAGE_AREA = (16, 40, 737, 457)  # Image1 and Image2: x, y, width, height
+PATTERN_ORIGIN = (130, 100)  # where the pattern check draws its text on the pattern surface
+GUIDE_DOT_BOXES = ((300, 400), (400, 400))  # top-left corners of the 10 x 10 guide-dot boxes
+
+# Control, (x, y, width, height), caption as shown (the "&" only underlines the next letter).
+BUTTONS = (
+    ("Button1", (408, 8, 113, 25), "ﾊﾟﾀｰﾝ文字確認 (A)"),
+    ("Button2", (320, 8, 81, 25), "描　画 (D)"),
+    ("Button3", (232, 8, 81, 25), "印　刷 (P)"),
+    ("Button4", (16, 8, 81, 25), "閉じる (C)"),
+    ("Button5", (104, 8, 121, 25), "名前を付けて保存(S)"),
+)
+LABEL = ("Label1", (560, 8, 92, 12), "ﾊﾟﾀｰﾝ文字編集窓")
+EDIT = ("Edit1", (656, 8, 81, 23), "ﾊﾟﾀｰﾝ入力")
+WINDOW_FACE = "IPAPGothic"  # stands in for "ＭＳ Ｐゴシック", 12 pixels
+EDIT_FACE = "IPAGothic"  # stands in for "ＭＳ ゴシック", 15 pixels
+EDIT_INSIDE = (658, 10, 77, 19)  # Edit1 within its sunken border
+
+
+def picture_point(x, y):
+    """A point of the picture (or pattern) surface in client coordinates."""
+    return IMAGE_AREA[0] + x, IMAGE_AREA[1] + y
+
+
+def picture_of(shot):
+    """The image area of a window screenshot, pixel (0, 0) being the surface's (0, 0)."""
+    return shot.crop(*IMAGE_AREA)
+
+
+def is_highlight(colour):
+    """The selection's background: a clearly blue colour."""
+    red, _, blue = colour
+    return blue - red > 60
+
+
+def edit_text_width(shot):
+    """Width of the dark text in Edit1 (with the focus elsewhere, so no cursor blinks)."""
+    box = shot.bounding_box(is_dark, EDIT_INSIDE)
+    return 0 if box is None else box[2] - box[0] + 1
+
+
+def expected_edit_text_width(session, text):
+    return text_ink_size(text, EDIT_FACE, 15, session.folder)[0]
+
+
+def wait_for_edit_text(session, window, text, tolerance=2):
+    """Waits until Edit1 (not focused) shows ``text``, judged by its ink width; returns the
+    screenshot. Since the program handles events in order, this also tells that every key
+    sent before was handled."""
+    expected = expected_edit_text_width(session, text)
+
+    def shows_text():
+        shot = session.screenshot(window, "edit")
+        return shot if abs(edit_text_width(shot) - expected) <= tolerance else None
+    return wait_until(shows_text, what=f"Edit1 showing {text!r} ({expected} pixels of ink)")
+
+
+def has_guide_dots(picture):
+    """Both guide dots' black middles (6 x 6 of each 10 x 10 disc) are there."""
+    return all(is_black(picture.pixel(left + dx, top + dy))
+               for left, top in GUIDE_DOT_BOXES for dx in range(2, 8) for dy in range(2, 8))
+
+
+def wait_for_preview(session, window, least_black=1000):
+    """Waits until the image area shows at least ``least_black`` black pixels (the pattern
+    preview); returns the screenshot."""
+    def preview():
+        shot = session.screenshot(window, "preview")
+        return shot if picture_of(shot).count(is_black) >= least_black else None
+    return wait_until(preview, what="the pattern preview")
+
+
+def wait_for_picture(session, window):
+    """Waits until the image area shows the finished picture with its guide dots, which the
+    window shows only once the drawing run has ended; returns the screenshot."""
+    def picture():
+        shot = session.screenshot(window, "picture")
+        return shot if has_guide_dots(picture_of(shot)) else None
+    return wait_until(picture, what="the stereogram with its guide dots")
