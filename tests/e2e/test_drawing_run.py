@@ -48,11 +48,13 @@ class DrawingRunTest(unittest.TestCase):
         self.assertGreaterEqual(top, origin_y, box)
         self.assertLess(right, PICTURE_WIDTH - 1, box)
         self.assertLess(bottom, PICTURE_HEIGHT - 1, box)
-        # 200 points at 96 pixels per inch are 267 pixels; the typed text, not the start
-        # text, must be what was drawn.
-        width, height = text_ink_size(text, mw.EDIT_FACE, 267, self.session.folder)
-        self.assertLessEqual(abs(right - left + 1 - width), 8, f"ink {box}, {text!r}: {width}")
-        self.assertLessEqual(abs(bottom - top + 1 - height), 8, f"ink {box}, {text!r}: {height}")
+        # 200 points at 96 pixels per inch are 267 pixels. The ink must be that of the typed
+        # text (not of the start text, nor of part of it), drawn bold: a few pixels wider
+        # and taller than the regular face renders it.
+        regular = text_ink_size(text, mw.EDIT_FACE, 267, self.session.folder)
+        for extent, regular_extent in zip((right - left + 1, bottom - top + 1), regular):
+            self.assertTrue(4 <= extent - regular_extent <= 24,
+                            f"ink {box} of {text!r} in bold; regular ink {regular}")
         return preview, box
 
     def draw(self):
