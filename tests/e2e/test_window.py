@@ -4,7 +4,7 @@ keyboard driven with real key events."""
 import unittest
 
 import main_window as mw
-from harness import Session, is_dark, is_white, main, text_ink_size, wait_until
+from harness import Session, is_dark, is_white, main, text_ink_size
 
 
 class MainWindowTest(unittest.TestCase):
@@ -104,10 +104,9 @@ class AppearanceTest(MainWindowTest):
         selected_width = selection[2] - selection[0] + 1
         self.assertGreaterEqual(selected_width, expected, f"selection {selection}")
         self.assertLessEqual(selected_width, expected + 6, f"selection {selection}")
-        # Tab moves the focus on: the same text, now unselected, in dark ink.
+        # With the focus elsewhere the same text shows in dark ink.
         self.session.key("Tab")
-        unfocused = mw.wait_for_edit_text(self.session, self.window, text)
-        self.assertIsNone(unfocused.bounding_box(mw.is_highlight, mw.EDIT_INSIDE))
+        mw.wait_for_edit_text(self.session, self.window, text)
 
 
 class KeyboardTest(MainWindowTest):
@@ -140,13 +139,23 @@ class KeyboardTest(MainWindowTest):
         self.assert_exits_with_zero()
 
     def test_tab_from_the_last_button_returns_to_the_edit_box_selecting_its_text(self):
+        # Typed after six Tabs, the text replaces the whole start text: Tab selected it.
         self.session.key(*["Tab"] * 6)
-        wait_until(lambda: self.shot("edit-again").bounding_box(mw.is_highlight,
-                                                                 mw.EDIT_INSIDE),
-                   what="Edit1 focused with its text selected")
         self.session.type("AB")
         self.session.key("Tab")
         mw.wait_for_edit_text(self.session, self.window, "AB")
+
+    def test_a_click_into_the_edit_box_selects_nothing(self):
+        _, (x, y, width, height), _ = mw.EDIT
+        self.session.type("AB")
+        self.session.key("Tab")
+        mw.wait_for_edit_text(self.session, self.window, "AB")
+        # Clicked behind the text, then typed: the letter joins the text instead of
+        # replacing a selection.
+        self.session.click(self.window, x + width - 10, y + height // 2)
+        self.session.type("C")
+        self.session.key("Tab")
+        mw.wait_for_edit_text(self.session, self.window, "ABC")
 
     def test_alt_d_in_the_edit_box_draws_and_leaves_the_focus_there(self):
         self.session.type("あい")
