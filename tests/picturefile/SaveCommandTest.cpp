@@ -1,0 +1,106 @@
+#include "SaveCommand.h"
+
+#include "BitmapFileEncoder.h"
+#include "FailureGuard.h"
+#include "ModalSteps.h"
+#include "QStringPrinting.h"
+#include "StereogramRun.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::uint8_t> ContentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    return {content.begin(), content.end()};
+}
+
+// Types a name into the open save dialog and confirms it with Return.
+ModalSteps::Step Confirming(const QString& name) {
+    return [name](QWidget& window) {
+        auto& dialog = *qobject_cast<QFileDialog*>(&window);
+        QApplication::setActiveWindow(&dialog);
+        auto& nameField = *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameField.setFocus();
+        nameField.clear();
+        QTest::keyClicks(&nameField, name);
+        QTest::keyClick(&nameField, Qt::Key_Return);
+    };
+}
+
+class SaveCommandTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        owner_.resize(300, 200);
+        Image2.setGeometry(0, 0, 47, 33);
+        TCanvas& canvas = Image2.Canvas();
+        canvas.Brush.Color = ColourFromRgb(200, 30, 90);
+        canvas.Ellipse(3, 4, 40, 20);
+        owner_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));
+        SaveDialog1.FileName = folder_.filePath(QStringLiteral("立体視.bmp"));
+    }
+    void TearDown() override {
+        PictureDrawn = false;
+        EXPECT_TRUE(steps_.AllTaken()) << "a window did not open";
+        EXPECT_EQ(steps_.Unexpected(), 0) << "a window opened that no step expected";
+    }
+
+    QWidget owner_;
+    TImage Image2{&owner_};
+    TSaveDialog SaveDialog1{&owner_};
+    ModalSteps steps_;
+    QTemporaryDir folder_;
+};
+
+TEST_F(SaveCommandTest, BeforeAnyRunHasStartedNothingOpensAndNothingIsWritten) {
+    PictureDrawn = false;
+    SaveCommand(SaveDialog1, Image2);
+    QTest::qWait(50);
+    EXPECT_EQ(steps_.Unexpected(), 0);
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+}
+
+TEST_F(SaveCommandTest, AConfirmedNameGetsThePictureAndACancelWritesNothing) {
+    PictureDrawn = true;
+    steps_.Then([](QWidget& window) { qobject_cast<QDialog*>(&window)->reject(); });
+    SaveCommand(SaveDialog1, Image2);
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty());
+
+    steps_.Then(Confirming(QStringLiteral("picture.png")));
+    SaveCommand(SaveDialog1, Image2);
+    EXPECT_EQ(ContentOf(folder_.filePath(QStringLiteral("picture.png"))),
+              EncodeBitmapFile(*Image2.Picture()));
+}
+
+TEST_F(SaveCommandTest, AFailureIsShownWithAPeriodAndLeavesEverythingAsItWas) {
+    PictureDrawn = true;
+    const QString path = folder_.filePath(QStringLiteral("missing/picture.bmp"));
+    const TBitmap before = *Image2.Picture();
+    QString shown;
+    steps_.Then(Confirming(path));
+    steps_.Then([&](QWidget& window) {
+        auto& box = *qobject_cast<QMessageBox*>(&window);
+        shown = box.text();
+        box.accept();
+    });
+    Guarded([&] { SaveCommand(SaveDialog1, Image2); })();
+
+    EXPECT_EQ(shown, QStringLiteral("ファイル %1 を作成できません.").arg(path));
+    EXPECT_TRUE(PictureDrawn);
+    EXPECT_EQ(SaveDialog1.FileName, path);
+    EXPECT_EQ(EncodeBitmapFile(*Image2.Picture()), EncodeBitmapFile(before));
+}
+
+} // namespace
