@@ -3,16 +3,28 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+namespace {
+// Alt, with or without Shift, and nothing else.
+bool IsAccessKeyChord(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier);
+}
+
+bool HasNoCommandModifier(const QKeyEvent& key) {
+    return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+}
+} // namespace
+
 FormKeyboard::FormKeyboard(std::vector<QWidget*> tabOrder, std::vector<TButton*> buttons,
                            QObject* parent)
     : QObject(parent), tabOrder_(std::move(tabOrder)), buttons_(std::move(buttons)) {
     for (size_t index = 0; index + 1 < tabOrder_.size(); ++index)
         QWidget::setTabOrder(tabOrder_[index], tabOrder_[index + 1]);
-    for (TButton* button : buttons_)
-        button->installEventFilter(this);
+    for (QWidget* control : tabOrder_)
+        control->installEventFilter(this);
 }
 
-TButton* FormKeyboard::ButtonForKey(int key) const {
+TButton* FormKeyboard::ButtonWithAccessKey(int key) const {
     if (key < Qt::Key_A || key > Qt::Key_Z)
         return nullptr;
     const QChar letter(u'A' + (key - Qt::Key_A));
@@ -32,33 +44,48 @@ void FormKeyboard::MoveFocus(QWidget* from, int direction) {
                                                                   : Qt::BacktabFocusReason);
 }
 
-bool FormKeyboard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* button = static_cast<TButton*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers & ~Qt::ShiftModifier)
-        return false;
-    switch (key->key()) {
+bool FormKeyboard::ButtonKey(TButton* focused, const QKeyEvent& key) {
+    switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        button->click();
+        focused->click();
         return true;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        MoveFocus(button, +1);
+        MoveFocus(focused, +1);
         return true;
     case Qt::Key_Left:
     case Qt::Key_Up:
-        MoveFocus(button, -1);
+        MoveFocus(focused, -1);
         return true;
     default:
         break;
     }
-    if (TButton* target = ButtonForKey(key->key())) {
+    if (TButton* target = ButtonWithAccessKey(key.key())) {
         target->click();
         return true;
     }
+    return false;
+}
+
+bool FormKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (IsAccessKeyChord(key)) {
+        TButton* target = ButtonWithAccessKey(key.key());
+        if (!target)
+            return false;
+        // Claimed here rather than left to Qt's mnemonic shortcut, which would move the focus
+        // and knows nothing of Alt+Shift.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            target->click();
+        return true;
+    }
+    const auto button = std::find(buttons_.begin(), buttons_.end(), watched);
+    if (event->type() == QEvent::KeyPress && button != buttons_.end() && HasNoCommandModifier(key))
+        return ButtonKey(*button, key);
     return false;
 }
