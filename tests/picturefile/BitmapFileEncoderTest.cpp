@@ -44,6 +44,10 @@ struct DepthCase {
     Bytes pixelArray;
 };
 
+void PrintTo(const DepthCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 // The file header, the info header and the depth's colour table, field by field.
 Bytes ExpectedHeadersAndTable(const DepthCase& test) {
     const auto& table = ColourTableOf(test.depth);

@@ -228,6 +228,10 @@ struct UncreatableCase {
     std::function<QString(const QString& folder)> prepare;
 };
 
+void PrintTo(const UncreatableCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class UncreatableFiles : public testing::TestWithParam<UncreatableCase> {};
 
 TEST_P(UncreatableFiles, FailWithTheFullPathAndChangeNothing) {
