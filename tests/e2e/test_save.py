@@ -1,0 +1,131 @@
+"""Saving from the user's side: a drawn picture, Alt+S, a path typed into the save dialog with
+real keys, Return. The file must hold exactly the picture the window showed."""
+
+import os
+import struct
+import subprocess
+import unittest
+
+import main_window as mw
+from harness import Session, main, wait_until
+
+DIALOG_TITLE = "Save As"  # Qt's own title for a save dialog
+FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
+WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
+FILE_SIZE_24_BITS = 1_010_938
+
+
+def header_of(path):
+    """(type, file size, bits per pixel, width, height) from the file's two headers."""
+    with open(path, "rb") as file:
+        head = file.read(54)
+    kind, size = struct.unpack_from("<2sI", head, 0)
+    width, height, _, bits = struct.unpack_from("<iiHH", head, 18)
+    return kind, size, bits, width, height
+
+
+def decoded_rgb(path):
+    """The file's pixels, top row first, as ImageMagick reads them: a decoder of its own."""
+    return subprocess.run(["convert", path, "rgb:-"], capture_output=True, check=True,
+                          timeout=60).stdout
+
+
+def content_of(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+class SaveTest(unittest.TestCase):
+    def setUp(self):
+        self.session = Session().__enter__()
+        self.addCleanup(self.session.close)
+        self.window = self.session.start_program()
+        self.session.type("あい")
+        self.session.key("alt+a")
+        mw.wait_for_preview(self.session, self.window)
+        self.session.key("alt+d")
+        # The picture as the window shows it, before any dialog covers part of it.
+        self.shown = mw.picture_of(mw.wait_for_picture(self.session, self.window))
+
+    def open_dialog(self):
+        self.session.focus(self.window)
+        self.session.key("alt+s")
+        dialog = self.session.wait_window(DIALOG_TITLE)
+        self.session.focus(dialog)
+        return dialog
+
+    def save_as(self, path):
+        """Saves through the dialog, the whole path typed over the proposed name."""
+        self.open_dialog()
+        self.session.key("ctrl+a")
+        self.session.type(path)
+        self.session.key("Return")
+        wait_until(lambda: not self.session.find_windows(DIALOG_TITLE),
+                   what="the save dialog to close")
+
+    def test_the_file_holds_the_picture_shown_whatever_its_name(self):
+        first = os.path.join(self.session.folder, "立体視.bmp")
+        self.save_as(first)
+        wait_until(lambda: os.path.exists(first), what=f"{first} to appear")
+        # The X server's depth is 24 bits, and so is the file.
+        self.assertEqual(header_of(first), (b"BM", FILE_SIZE_24_BITS, 24, WIDTH, HEIGHT))
+        self.assertEqual(os.path.getsize(first), FILE_SIZE_24_BITS)
+        decoded = decoded_rgb(first)
+        self.assertEqual(len(decoded), WIDTH * HEIGHT * 3)
+        if decoded != self.shown.rgb:
+            differing = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+                         if decoded[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
+                         != bytes(self.shown.pixel(x, y))]
+            self.fail(f"{len(differing)} pixels differ from the screen, first {differing[:5]}")
+
+        # Saving again without a change, under other names: the same bytes every time, under
+        # exactly the name typed.
+        for name in ("again.bmp", "abc", "picture.png"):
+            path = os.path.join(self.session.folder, name)
+            self.save_as(path)
+            wait_until(lambda: os.path.exists(path), what=f"{path} to appear")
+            self.assertEqual(content_of(path), content_of(first), name)
+        names = set(os.listdir(self.session.folder))
+        self.assertTrue({"立体視.bmp", "again.bmp", "abc", "picture.png"} <= names, names)
+        self.assertFalse({"abc.bmp", "picture.png.bmp", "picture.bmp"} & names, names)
+        self.assertTrue(self.session.is_running())
+
+    def make_read_only_target(self):
+        """A file the program may not write: on a read-only tmpfs when running as root (root
+        ignores permission bits), else by its permission bits."""
+        folder = os.path.join(self.session.folder, "read-only")
+        os.mkdir(folder)
+        target = os.path.join(folder, "earlier.bmp")
+        if os.geteuid() != 0:
+            with open(target, "wb") as file:
+                file.write(b"earlier picture")
+            os.chmod(target, 0o444)
+            print("read-only through its permission bits")
+            return target
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", folder],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest(f"SKIPPED: running as root but cannot mount a tmpfs, so nothing is "
+                          f"read-only to the program: {mounted.stderr.strip()}")
+        self.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
+        with open(target, "wb") as file:
+            file.write(b"earlier picture")
+        subprocess.run(["mount", "-o", "remount,ro", folder], check=True, capture_output=True)
+        print("read-only through a read-only tmpfs mount")
+        return target
+
+    def test_a_read_only_target_shows_the_failure_and_stays_unchanged(self):
+        target = self.make_read_only_target()
+        self.save_as(target)
+        box = self.session.wait_window(FAILURE_TITLE)
+        self.assertEqual(content_of(target), b"earlier picture")
+        self.session.focus(box)
+        self.session.key("Return")
+        wait_until(lambda: not self.session.find_windows(FAILURE_TITLE),
+                   what="the failure box to close")
+        self.assertTrue(self.session.is_running())
+        self.assertEqual(content_of(target), b"earlier picture")
+
+
+if __name__ == "__main__":
+    main()
