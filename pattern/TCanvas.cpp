@@ -73,7 +73,10 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         return;
     const bool outlined = Pen.Style == TPenStyle::psSolid;
     const bool filled = Brush.Style == TBrushStyle::bsSolid;
-    if (outlined && filled) {
+    if (outlined && (x2 - x1 <= 2 || y2 - y1 <= 2)) {
+        // No inside: the whole box is outline. The dots of a drawing run take this path.
+        bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
+    } else if (outlined && filled) {
         // The whole box in the pen colour, then the inside over it.
         bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
         bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);
