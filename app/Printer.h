@@ -1,0 +1,45 @@
+#pragma once
+
+// The current printer: the printer that printing uses, with its settings. There is none until the
+// first print takes the system's default printer; each confirmed print dialog replaces it, and it
+// lasts as long as its owner. While a document is open on it, the program counts as printing.
+
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+
+class TPrinter {
+public:
+    TPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    bool HasPrinter() const { return printer_ != nullptr; }
+
+    // Makes the system's default printer the current one; fails when there is no default
+    // printer or its name is not that of an installed printer.
+    void TakeSystemDefault();
+
+    // A separate printer object on the current printer with a copy of its settings, for a print
+    // dialog to change; the current printer stays as it is until Replace.
+    std::unique_ptr<QPrinter> CopyForDialog() const;
+
+    // Makes the printer and settings confirmed in a print dialog the current printer. Refused
+    // while printing; fails after the change when the printer has no settings that carry the
+    // number of copies.
+    void Replace(std::unique_ptr<QPrinter> chosen);
+
+    bool Printing() const { return painter_ != nullptr; }
+
+    // Opens a document with an empty name and its first page on the current printer, and returns
+    // the page to draw on, in printer pixels from the printable area's top-left corner.
+    QPainter& BeginDoc();
+
+    // Ends the page and the document and hands the job to the print system.
+    void EndDoc();
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The tests' own CUPS server (scripts/cups-test-server.sh), reached through CUPS_SERVER, and
+// what it made of the jobs: the queue's records, the documents it was given and the PDF files
+// cups-pdf wrote. Read with the print system's own tools (ipptool, lpadmin) and poppler's.
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+inline const QString DefaultQueue = QStringLiteral("nubireka-pdf");
+inline const QString OtherQueue = QStringLiteral("nubireka-pdf-other");
+
+// A finished job as the queue records it.
+struct CompletedJob {
+    int id = 0;
+    QString name;
+    int copies = 1;
+};
+
+// The queue's finished jobs, newest first.
+std::vector<CompletedJob> CompletedJobs(const QString& queue);
+
+// Waits until the queue has finished a job beyond the given count, and returns the newest one;
+// nothing when none comes within the time limit.
+std::optional<CompletedJob> WaitForNextJob(const QString& queue, size_t jobsBefore);
+
+// The PDF file cups-pdf wrote for the job (waits for it); empty when there is none.
+QString PrintedPdf(int jobId);
+
+// The document the program handed to the print system for the job, as the server keeps it.
+QString SpooledDocument(int jobId);
+
+// Adds a queue like the default one, or removes a queue.
+void AddQueue(const QString& queue);
+void RemoveQueue(const QString& queue);
+
+// What poppler reads in a PDF file.
+int PdfPageCount(const QString& pdf);
+QSizeF PdfPageSizeInPoints(const QString& pdf);
+struct PdfImage {
+    int width = 0;
+    int height = 0;
+    int xPixelsPerInch = 0;
+    int yPixelsPerInch = 0;
+};
+std::vector<PdfImage> PdfImages(const QString& pdf);
+// The first image's pixels as they stand in the file.
+QImage ExtractedImage(const QString& pdf);
+// The first page rendered at the resolution, so at 72 pixels per inch one pixel is one point.
+QImage RenderedPage(const QString& pdf, int pixelsPerInch);
+
+// Runs a tool; fails the test and returns empty output when it does not exit with 0.
+QString RunTool(const QString& program, const QStringList& arguments);

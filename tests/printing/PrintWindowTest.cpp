@@ -1,0 +1,252 @@
+// The print command on a real CUPS queue backed by cups-pdf: the PDF file it makes is read back.
+
+#include "Exception.h"
+#include "ModalScript.h"
+#include "PrintDialogPlacement.h"
+#include "PrintSystem.h"
+#include "PrintTestWindow.h"
+#include "StereogramRun.h"
+#include "SystemMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// The queue's paper: A4 whose printable area starts 18 points from the left edge and 36 points
+// from the top (scripts/cups-test-server.sh).
+const QPointF PrintableAreaCorner(18, 36);
+constexpr int PointsPerInch = 72;
+constexpr int WindowPixelsPerInch = 96;
+
+// The smallest rectangle holding every pixel that is not white.
+QRect InkBounds(const QImage& page) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// A copy of its own: a surface's image stands over the live pixels.
+QImage Rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32).copy();
+}
+
+class PrintWindowTest : public testing::Test {
+protected:
+    PrintTestWindow window;
+    size_t defaultQueueJobs = CompletedJobs(DefaultQueue).size();
+
+    // The job that the last print sent to the queue, with its PDF file.
+    CompletedJob NextJob(const QString& queue, size_t jobsBefore) {
+        const std::optional<CompletedJob> job = WaitForNextJob(queue, jobsBefore);
+        EXPECT_TRUE(job.has_value()) << "no job reached " << queue.toStdString();
+        return job.value_or(CompletedJob{});
+    }
+};
+
+TEST_F(PrintWindowTest, PrintsTheWindowAsShownAtItsSizeOnScreenAtThePrintableAreasCorner) {
+    window.DrawPicture();
+    {
+        ModalScript answers({ConfirmPrint()});
+        window.PressPrint();
+        EXPECT_TRUE(answers.AllAnswered());
+        EXPECT_EQ(answers.Met(), QStringList{QStringLiteral("QPrintDialog")});
+    }
+    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+
+    const CompletedJob job = NextJob(DefaultQueue, defaultQueueJobs);
+    EXPECT_EQ(job.name, QString()) << "the job stands in the queue with an empty name";
+    const QString pdf = PrintedPdf(job.id);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+
+    // One image, the client area at its pixel size, 96 pixels to the inch: 8 inches across.
+    const std::vector<PdfImage> images = PdfImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(QSize(images[0].width, images[0].height), PrintedClientSize);
+    EXPECT_EQ(images[0].xPixelsPerInch, WindowPixelsPerInch);
+    EXPECT_EQ(images[0].yPixelsPerInch, WindowPixelsPerInch);
+
+    // On the page, in points: from the printable area's corner, neither centred nor shrunk.
+    const QRect onPaper = InkBounds(RenderedPage(pdf, PointsPerInch));
+    const QSizeF expectedSize = QSizeF(PrintedClientSize) * PointsPerInch / WindowPixelsPerInch;
+    EXPECT_NEAR(onPaper.left(), PrintableAreaCorner.x(), 1);
+    EXPECT_NEAR(onPaper.top(), PrintableAreaCorner.y(), 1);
+    EXPECT_NEAR(onPaper.width(), expectedSize.width(), 1);
+    EXPECT_NEAR(onPaper.height(), expectedSize.height(), 1);
+
+    // Its pixels are the window's: the picture, and a pattern box holding only spaces.
+    const QImage printed = Rgb(ExtractedImage(pdf));
+    ASSERT_EQ(printed.size(), PrintedClientSize);
+    EXPECT_EQ(printed, Rgb(window.form->viewport()->grab().toImage()));
+    const TImage& image2 = *window.form->Image2;
+    EXPECT_EQ(printed.copy(window.InClientArea(image2)), Rgb(image2.Picture()->ImageOverPixels()));
+    const QRect patternBox = window.InClientArea(*window.form->Edit1);
+    const QRect inside = patternBox.adjusted(3, 3, -3, -3);
+    const QRgb boxColour = window.form->Edit1->palette().color(QPalette::Base).rgb();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ASSERT_EQ(printed.pixel(x, y), boxColour)
+                << "ink in the pattern box at " << x << ", " << y;
+    // Not the screen's corner: the progress bar is hidden after the run.
+    EXPECT_FALSE(window.form->ProgressBar1->isVisible());
+}
+
+TEST_F(PrintWindowTest, CancelledDialogPrintsNothingAndLeavesTheSpaces) {
+    window.DrawPicture();
+    ModalScript answers({Cancel()});
+    window.PressPrint();
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+    QTest::qWait(500);
+    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs);
+}
+
+// The dialog: all pages, no page range, no selection, no file, no collation; modal, on the main
+// window's monitor, centred across and a third down.
+TEST_F(PrintWindowTest, DialogOffersOnlyWhatThePrintCommandUses) {
+    window.DrawPicture();
+    bool inspected = false;
+    ModalScript answers({[&](QWidget& modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        inspected = true;
+        EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(dialog->printRange(), QAbstractPrintDialog::AllPages);
+        for (auto option :
+             {QAbstractPrintDialog::PrintToFile, QAbstractPrintDialog::PrintSelection,
+              QAbstractPrintDialog::PrintPageRange, QAbstractPrintDialog::PrintCollateCopies,
+              QAbstractPrintDialog::PrintCurrentPage})
+            EXPECT_FALSE(dialog->testOption(option)) << option;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        EXPECT_EQ(printers->currentText(), DefaultQueue);
+        QStringList entries;
+        for (int index = 0; index < printers->count(); ++index)
+            entries << printers->itemText(index);
+        entries.sort();
+        EXPECT_EQ(entries, (QStringList{DefaultQueue, OtherQueue})) << "no printing to a file";
+        auto* collate = dialog->findChild<QCheckBox*>(QStringLiteral("collate"));
+        ASSERT_NE(collate, nullptr);
+        EXPECT_FALSE(collate->isVisible());
+        auto* range = dialog->findChild<QGroupBox*>(QStringLiteral("gbPrintRange"));
+        ASSERT_NE(range, nullptr);
+        EXPECT_FALSE(range->isVisible());
+        const QRect monitor = window.form->screen()->geometry();
+        EXPECT_EQ(dialog->pos(), PrintDialogPosition(monitor, dialog->size()));
+        EXPECT_EQ(dialog->pos().x(), monitor.left() + (monitor.width() - dialog->width()) / 2);
+        dialog->reject();
+    }});
+    window.PressPrint();
+    EXPECT_TRUE(inspected);
+}
+
+// The printer and settings confirmed in one dialog are those of the next one and of the job; the
+// copies are left to the printer, the page is drawn once.
+TEST_F(PrintWindowTest, SecondDialogOpensOnThePrinterAndCopiesConfirmedInTheFirst) {
+    window.DrawPicture();
+    const size_t otherQueueJobs = CompletedJobs(OtherQueue).size();
+    {
+        ModalScript answers({ConfirmPrint(OtherQueue, 3)});
+        window.PressPrint();
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    const CompletedJob job = NextJob(OtherQueue, otherQueueJobs);
+    EXPECT_EQ(job.copies, 3);
+    EXPECT_EQ(PdfPageCount(SpooledDocument(job.id)), 1) << "the program drew one page";
+    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs);
+
+    QString shownPrinter;
+    int shownCopies = 0;
+    ModalScript answers({ReadPrintDialog(shownPrinter, shownCopies)});
+    window.PressPrint();
+    EXPECT_EQ(shownPrinter, OtherQueue);
+    EXPECT_EQ(shownCopies, 3);
+}
+
+// While the page is handed over the window handles what waits: a second print fails with
+// "印刷中", a drawing run runs and does not change the page, captured before.
+TEST_F(PrintWindowTest, CommandsStartedWhilePrintingRunInsideThePrint) {
+    window.DrawPicture();
+    // A pattern check after the run: the preview shows and the picture is cleared.
+    window.form->Button1->click();
+    QTest::qWait(20);
+    const QImage previewBefore = Rgb(window.form->Image1->Picture()->ImageOverPixels());
+    const QImage pictureBefore = Rgb(window.form->Image2->Picture()->ImageOverPixels());
+    {
+        ModalScript answers({ConfirmPrint()});
+        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+    }
+
+    QString failure;
+    ModalScript answers({ConfirmPrint(), CloseMessageBox(failure)});
+    bool ranInside = false;
+    QTimer::singleShot(0, [&] {
+        ranInside = window.form->PrintDialog1->Printer().Printing();
+        window.form->Button3->click();
+        window.form->Button2->click();
+    });
+    window.form->PrintWindowImage();
+    EXPECT_TRUE(ranInside);
+    EXPECT_EQ(answers.Met(),
+              (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
+    EXPECT_EQ(failure, SystemMessages::Printing + u'.');
+    EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
+
+    const CompletedJob job = NextJob(DefaultQueue, defaultQueueJobs);
+    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
+    const QImage printed = Rgb(ExtractedImage(PrintedPdf(job.id)));
+    ASSERT_EQ(printed.size(), PrintedClientSize);
+    // The page shows the preview, as the window did when the print began.
+    EXPECT_EQ(printed.copy(window.InClientArea(*window.form->Image1)), previewBefore);
+    // The run inside the print drew a new picture, and the window shows it.
+    EXPECT_NE(Rgb(window.form->Image2->Picture()->ImageOverPixels()), pictureBefore);
+    EXPECT_TRUE(PictureDrawn);
+    QTest::qWait(20);
+    EXPECT_TRUE(window.form->Image2->isVisible());
+}
+
+// A printer that leaves the print system once chosen: its drawing context cannot be opened.
+TEST_F(PrintWindowTest, PrinterRemovedAfterChoosingFailsAndPrintsNothing) {
+    const QString leavingQueue = QStringLiteral("nubireka-pdf-leaving");
+    AddQueue(leavingQueue);
+    window.DrawPicture();
+    {
+        ModalScript answers({ConfirmPrint(leavingQueue)});
+        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+    }
+    const size_t leavingQueueJobs = CompletedJobs(leavingQueue).size();
+    RemoveQueue(leavingQueue);
+    try {
+        window.form->PrintWindowImage();
+        ADD_FAILURE() << "printed on a printer that is gone";
+    } catch (const EPrinter& refused) {
+        EXPECT_EQ(refused.Message(), SystemMessages::PrinterNotValid);
+    }
+    EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
+    EXPECT_EQ(leavingQueueJobs, 0u);
+    QTest::qWait(1000);
+    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs) << "nor on another printer";
+}
+
+// The system's default printer names no installed printer: as with no printer at all.
+TEST_F(PrintWindowTest, DefaultPrinterThatIsNotInstalledFailsWithoutDialog) {
+    qputenv("LPDEST", "nubireka-not-installed");
+    window.DrawPicture();
+    QString failure;
+    ModalScript answers({CloseMessageBox(failure)});
+    window.PressPrint();
+    qunsetenv("LPDEST");
+    EXPECT_EQ(answers.Met(), QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_EQ(failure, SystemMessages::NoDefaultPrinter + u'.');
+    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+}
+} // namespace
