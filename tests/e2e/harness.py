@@ -225,8 +225,14 @@ class Image:
     def points(self, where, rectangle=None):
         """Every (x, y) in the rectangle whose colour satisfies ``where((r, g, b))``."""
         x0, y0, width, height = rectangle or (0, 0, self.width, self.height)
-        return [(x, y) for y in range(y0, y0 + height) for x in range(x0, x0 + width)
-                if where(self.pixel(x, y))]
+        found = []
+        for y in range(y0, y0 + height):
+            start = (y * self.width + x0) * 3
+            row = self.rgb[start:start + width * 3]
+            found.extend((x0 + dx, y)
+                         for dx, colour in enumerate(zip(row[0::3], row[1::3], row[2::3]))
+                         if where(colour))
+        return found
 
     def count(self, where, rectangle=None):
         return len(self.points(where, rectangle))
@@ -265,6 +271,16 @@ def text_ink_size(text, family, pixels, folder):
     """(width, height) of the dark pixels of ``text`` in ``family`` at ``pixels`` high,
     rendered by ImageMagick (FreeType) black on white: what a caption's ink should measure
     in a screenshot, independently of the program's own text drawing."""
+    key = (text, family, pixels)
+    if key not in _text_ink_sizes:
+        _text_ink_sizes[key] = _rendered_ink_size(text, family, pixels, folder)
+    return _text_ink_sizes[key]
+
+
+_text_ink_sizes = {}
+
+
+def _rendered_ink_size(text, family, pixels, folder):
     path = os.path.join(folder, "reference-text.ppm")
     subprocess.run(["convert", "-density", "72", "-font", font_file(family), "-pointsize",
                     str(pixels), "label:" + text, "-depth", "8", path],
@@ -374,8 +390,9 @@ class Session:
 
     def start_program(self, arguments=(), wait_for=MAIN_WINDOW_NAME, timeout=DEFAULT_TIMEOUT):
         """Starts the program (its working folder is the session folder) and waits until its
-        window ``wait_for`` is shown and has the keyboard focus; returns that window's id.
-        ``wait_for=None`` returns None at once. May be called again once the program ended."""
+        window ``wait_for`` is shown, painted (two equal screenshots of more than one colour)
+        and has the keyboard focus; returns that window's id. ``wait_for=None`` returns None
+        at once. May be called again once the program ended."""
         if self.program is not None and self.program.poll() is None:
             raise RuntimeError("the program is still running")
         log = open(os.path.join(self.folder, "program.log"), "ab")
@@ -389,6 +406,9 @@ class Session:
             return None
         window = self.wait_window(wait_for, timeout)
         self.focus(window)
+        # An unpainted window is one flat colour: few distinct byte values.
+        self.wait_for_shot(window, lambda shot: len(set(shot.rgb)) > 3,
+                           f"{wait_for!r} painted", "painted", timeout)
         return window
 
     def program_output(self):
@@ -503,6 +523,20 @@ class Session:
         path = os.path.join(self.folder, f"{name or 'shot'}-{self.shots:03}.ppm")
         self.run("import", "-window", str(window), "-depth", "8", path)
         return Image.from_ppm(path)
+
+    def wait_for_shot(self, window, accept, what, name=None, timeout=DEFAULT_TIMEOUT):
+        """Takes screenshots of the window until ``accept(image)`` holds for two in a row
+        that are equal, so that a picture caught while it was still being put on the screen
+        does not count; returns the second one."""
+        last = None
+
+        def settled():
+            nonlocal last
+            shot = self.screenshot(window, name)
+            previous, last = last, shot
+            return (shot if accept(shot) and previous is not None and previous.rgb == shot.rgb
+                    else None)
+        return wait_until(settled, timeout, interval=0.01, what=what)
 
     def keep(self, image, name):
         """Copies a screenshot out of the session folder to NUBIREKA_E2E_ARTIFACTS (if set),

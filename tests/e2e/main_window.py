@@ -2,7 +2,7 @@
 screenshot what it shows. Coordinates are those of the client area, which is the X window
 itself (no window manager runs)."""
 
-from harness import is_black, is_dark, text_ink_size, wait_until
+from harness import is_black, is_dark, text_ink_size
 
 WINDOW_POSITION = (3, 30)
 WINDOW_SIZE = (776, 539)
@@ -56,11 +56,9 @@ def wait_for_edit_text(session, window, text, tolerance=2):
     screenshot. Since the program handles events in order, this also tells that every key
     sent before was handled."""
     expected = expected_edit_text_width(session, text)
-
-    def shows_text():
-        shot = session.screenshot(window, "edit")
-        return shot if abs(edit_text_width(shot) - expected) <= tolerance else None
-    return wait_until(shows_text, what=f"Edit1 showing {text!r} ({expected} pixels of ink)")
+    return session.wait_for_shot(
+        window, lambda shot: abs(edit_text_width(shot) - expected) <= tolerance,
+        f"Edit1 showing {text!r} ({expected} pixels of ink)", "edit")
 
 
 def has_guide_dots(picture):
@@ -72,16 +70,13 @@ def has_guide_dots(picture):
 def wait_for_preview(session, window, least_black=1000):
     """Waits until the image area shows at least ``least_black`` black pixels (the pattern
     preview); returns the screenshot."""
-    def preview():
-        shot = session.screenshot(window, "preview")
-        return shot if picture_of(shot).count(is_black) >= least_black else None
-    return wait_until(preview, what="the pattern preview")
+    return session.wait_for_shot(
+        window, lambda shot: picture_of(shot).count(is_black) >= least_black,
+        "the pattern preview", "preview")
 
 
 def wait_for_picture(session, window):
     """Waits until the image area shows the finished picture with its guide dots, which the
     window shows only once the drawing run has ended; returns the screenshot."""
-    def picture():
-        shot = session.screenshot(window, "picture")
-        return shot if has_guide_dots(picture_of(shot)) else None
-    return wait_until(picture, what="the stereogram with its guide dots")
+    return session.wait_for_shot(window, lambda shot: has_guide_dots(picture_of(shot)),
+                                 "the stereogram with its guide dots", "picture")

@@ -136,7 +136,7 @@ class KeyboardTest(MainWindowTest):
     @unittest.expectedFailure
     def test_alt_with_an_upper_case_letter_presses_the_button(self):
         self.session.key("alt+shift+c")
-        self.assert_exits_with_zero()
+        self.assertEqual(self.session.wait_exit(3), 0)
 
     def test_tab_from_the_last_button_returns_to_the_edit_box_selecting_its_text(self):
         # Typed after six Tabs, the text replaces the whole start text: Tab selected it.
