@@ -7,33 +7,29 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QScreen>
-#include <cassert>
-#include <functional>
 
 namespace {
 
-// Once the dialog has its size, just before it first appears: moves it onto the monitor of the
-// main window, centred across and one third down, and runs whatever else must wait for the
-// dialog's own set-up.
-class OnFirstShow : public QObject {
+// Once the dialog has its size, just before it first appears, moves it onto the monitor of the
+// main window, centred across and one third down.
+class PlacedOnOwnersMonitor : public QObject {
 public:
-    OnFirstShow(QWidget& dialog, const QWidget* owner, std::function<void()> afterSetUp)
-        : QObject(&dialog), dialog_(dialog), owner_(owner), afterSetUp_(std::move(afterSetUp)) {
+    PlacedOnOwnersMonitor(QWidget& dialog, const QWidget* owner)
+        : QObject(&dialog), dialog_(dialog), owner_(owner) {
         dialog.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &dialog_ && event->type() == QEvent::Show && !shown_) {
-            shown_ = true;
-            PlaceOnOwnersMonitor();
-            afterSetUp_();
+        if (watched == &dialog_ && event->type() == QEvent::Show && !placed_) {
+            placed_ = true;
+            Place();
         }
         return false;
     }
 
 private:
-    void PlaceOnOwnersMonitor() {
+    void Place() {
         const QScreen* screen = owner_ ? owner_->screen() : dialog_.screen();
         if (!screen)
             return;
@@ -45,8 +41,7 @@ private:
 
     QWidget& dialog_;
     const QWidget* owner_;
-    std::function<void()> afterSetUp_;
-    bool shown_ = false;
+    bool placed_ = false;
 };
 
 } // namespace
@@ -72,26 +67,36 @@ bool TSaveDialog::Execute() {
         descriptions << entry.Description;
     dialog.setNameFilters(descriptions);
 
+    // The list of entries and the file list as Qt's own dialog names them; should a later Qt
+    // build its dialog differently, it works on without the two mends below.
     auto* fileTypes = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     auto* files = dialog.findChild<QFileSystemModel*>();
-    assert(fileTypes && files);
-    // Qt collapses the spaces of a description; the entries are shown as they are written.
-    for (qsizetype index = 0; index < entries.size() && index < fileTypes->count(); ++index)
-        fileTypes->setItemText(static_cast<int>(index), entries[index].Description);
-    // Qt would take the globs from the description's parentheses and change the typed name's
-    // extension to the entry's; the entry's own globs are used and the name is left as typed.
-    QObject::disconnect(fileTypes, &QComboBox::activated, &dialog, nullptr);
     const auto useEntry = [&entries, files](int index) {
-        if (index >= 0 && index < entries.size())
+        if (files && index >= 0 && index < entries.size())
             files->setNameFilters(entries[index].Globs);
     };
-    QObject::connect(fileTypes, &QComboBox::activated, &dialog, useEntry);
-    const bool known = FilterIndex >= 1 && FilterIndex <= entries.size();
-    fileTypes->setCurrentIndex(known ? FilterIndex - 1 : 0);
-    useEntry(fileTypes->currentIndex());
+    const bool known = FilterIndex >= 1 && FilterIndex <= descriptions.size();
+    dialog.selectNameFilter(descriptions.value(known ? FilterIndex - 1 : 0).simplified());
+    if (fileTypes) {
+        // Qt collapses the spaces of a description; the entries are shown as they are written.
+        for (qsizetype index = 0; index < entries.size() && index < fileTypes->count(); ++index)
+            fileTypes->setItemText(static_cast<int>(index), entries[index].Description);
+        fileTypes->setCurrentIndex(known ? FilterIndex - 1 : 0);
+        // Qt would take the globs from the description's parentheses and change the typed
+        // name's extension to the entry's; the entry's own globs are used and the name is left
+        // as typed.
+        QObject::disconnect(fileTypes, &QComboBox::activated, &dialog, nullptr);
+        QObject::connect(fileTypes, &QComboBox::activated, &dialog, useEntry);
+    }
+    const auto chosenEntry = [&] {
+        if (fileTypes)
+            return fileTypes->currentIndex();
+        return static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+    };
+    useEntry(chosenEntry());
 
     dialog.selectFile(FileName);
-    new OnFirstShow(dialog, owner_, [&] { useEntry(fileTypes->currentIndex()); });
+    new PlacedOnOwnersMonitor(dialog, owner_);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -99,6 +104,6 @@ bool TSaveDialog::Execute() {
     if (chosen.isEmpty())
         return false;
     FileName = chosen.constFirst();
-    FilterIndex = fileTypes->currentIndex() + 1;
+    FilterIndex = chosenEntry() + 1;
     return true;
 }

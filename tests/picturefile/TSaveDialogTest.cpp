@@ -140,12 +140,15 @@ TEST_F(SaveDialog, AConfirmedNameIsTheFullPathAndTheNextSaveOpensWithIt) {
                   QDir(folder_.path()).canonicalPath());
         EXPECT_EQ(open.name.text(), QStringLiteral("abc"));
         EXPECT_EQ(open.fileTypes.currentIndex(), 1);
-        EXPECT_TRUE(open.Lists({QStringLiteral("abc")}))
+        EXPECT_TRUE(open.Lists({QStringLiteral("abc"), QStringLiteral("other")}))
             << open.FilesListed().join(u' ').toStdString();
         // The existing file is taken without a question.
         open.Confirm();
     });
+    // The name chosen is listed whatever the entry; another name without a dot only when the
+    // entry for every file is in use.
     QFile(typed).open(QIODevice::WriteOnly);
+    QFile(folder_.filePath(QStringLiteral("other"))).open(QIODevice::WriteOnly);
     ASSERT_TRUE(SaveDialog1.Execute());
     EXPECT_EQ(SaveDialog1.FileName, typed);
 }
