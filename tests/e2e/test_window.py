@@ -114,6 +114,7 @@ class KeyboardTest(MainWindowTest):
     # with exit code 0, and no other button may have been pressed on the way.
     CLOSING_KEYS = (
         ("Alt+C in the edit box", ["alt+c"]),
+        ("Alt+Shift+C in the edit box", ["alt+shift+c"]),
         ("Tab x4, Space", ["Tab"] * 4 + ["space"]),
         ("Shift+Tab x2, Space", ["shift+Tab"] * 2 + ["space"]),
         ("Tab, Right x3, Return", ["Tab"] + ["Right"] * 3 + ["Return"]),
@@ -130,13 +131,6 @@ class KeyboardTest(MainWindowTest):
                     self.window = self.session.start_program()
                 self.session.key(*keys)
                 self.assert_exits_with_zero()
-
-    # Known fault of the program: the access keys answer only to the lower-case letter with
-    # Alt; Alt+Shift+C leaves the window open. Remove the decorator once that is mended.
-    @unittest.expectedFailure
-    def test_alt_with_an_upper_case_letter_presses_the_button(self):
-        self.session.key("alt+shift+c")
-        self.assertEqual(self.session.wait_exit(3), 0)
 
     def test_tab_from_the_last_button_returns_to_the_edit_box_selecting_its_text(self):
         # Typed after six Tabs, the text replaces the whole start text: Tab selected it.
