@@ -8,21 +8,12 @@ from harness import Session, is_dark, is_white, main, text_ink_size
 
 
 class MainWindowTest(unittest.TestCase):
-    """One X server for the class, a fresh program for every test."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    """Every test with its own X server, folder and program."""
 
     def setUp(self):
+        self.session = Session().__enter__()
+        self.addCleanup(self.session.close)
         self.window = self.session.start_program()
-
-    def tearDown(self):
-        self.session.stop_program()
 
     def shot(self, name):
         return self.session.screenshot(self.window, name)
