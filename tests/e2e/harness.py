@@ -247,6 +247,40 @@ class Image:
         return min(xs), min(ys), max(xs), max(ys)
 
 
+class _ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                ("padding", ctypes.c_long * 12)]
+
+
+def _send_delete_window(display, window):
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_ClientMessage)]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        client_message = 33
+        message = _ClientMessage(type=client_message, window=window, format=32,
+                                 message_type=xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0))
+        message.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        if not xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(message)):
+            raise RuntimeError("XSendEvent refused the close request")
+        xlib.XSync(connection, 0)
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
 def is_dark(colour, below=100):
     """Text ink: every channel well below the grey of the window's faces."""
     return max(colour) < below
@@ -491,6 +525,11 @@ class Session:
                 pass
             return self.focused_window() == window
         wait_until(focused, 15, what=f"the keyboard focus on window {window}")
+
+    def ask_to_close(self, window):
+        """Asks the window to close as a window manager's close box (or Alt+F4) does: a
+        WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol."""
+        _send_delete_window(self.display, window)
 
     # -- input -----------------------------------------------------------------------------
 

@@ -100,6 +100,22 @@ class AppearanceTest(MainWindowTest):
         mw.wait_for_edit_text(self.session, self.window, text)
 
 
+class CommandLineTest(MainWindowTest):
+    def test_arguments_are_ignored_even_those_meant_for_qt(self):
+        # Qt would take these for itself: another platform, a mirrored layout, another title
+        # and place. The program passes none of them on.
+        self.session.stop_program()
+        self.window = self.session.start_program(
+            ["-platform", "offscreen", "-reverse", "-title", "Other", "-geometry",
+             "200x100+500+500", "--help", "picture.bmp"])
+        self.assertEqual(self.session.window_name(self.window), "ヌビレカ")
+        self.assertEqual(self.session.window_geometry(self.window),
+                         (*mw.WINDOW_POSITION, *mw.WINDOW_SIZE))
+        shot = self.shot("arguments")
+        name, rectangle, _ = mw.BUTTONS[3]
+        AppearanceTest.assert_occupies(self, shot, name, rectangle)
+
+
 class KeyboardTest(MainWindowTest):
     # Each row reaches Button4 (閉じる) or its access key in another way; the program must end
     # with exit code 0, and no other button may have been pressed on the way.
@@ -122,6 +138,10 @@ class KeyboardTest(MainWindowTest):
                     self.window = self.session.start_program()
                 self.session.key(*keys)
                 self.assert_exits_with_zero()
+
+    def test_the_close_box_ends_the_program_without_a_question(self):
+        self.session.ask_to_close(self.window)
+        self.assert_exits_with_zero()
 
     def test_tab_from_the_last_button_returns_to_the_edit_box_selecting_its_text(self):
         # Typed after six Tabs, the text replaces the whole start text: Tab selected it.
