@@ -2,7 +2,7 @@
 
 #include "BitmapFileEncoder.h"
 #include "FailureGuard.h"
-#include "ModalSteps.h"
+#include "ModalScript.h"
 #include "QStringPrinting.h"
 #include "StereogramRun.h"
 
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> ContentOf(const QString& path) {
 }
 
 // Types a name into the open save dialog and confirms it with Return.
-ModalSteps::Step Confirming(const QString& name) {
+ModalScript::Answer Confirming(const QString& name) {
     return [name](QWidget& window) {
         auto& dialog = *qobject_cast<QFileDialog*>(&window);
         QApplication::setActiveWindow(&dialog);
@@ -53,14 +53,14 @@ protected:
     }
     void TearDown() override {
         PictureDrawn = false;
-        EXPECT_TRUE(steps_.AllTaken()) << "a window did not open";
+        EXPECT_TRUE(steps_.AllAnswered()) << "a window did not open";
         EXPECT_EQ(steps_.Unexpected(), 0) << "a window opened that no step expected";
     }
 
     QWidget owner_;
     TImage Image2{&owner_};
     TSaveDialog SaveDialog1{&owner_};
-    ModalSteps steps_;
+    ModalScript steps_;
     QTemporaryDir folder_;
 };
 

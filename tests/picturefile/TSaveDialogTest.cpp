@@ -1,6 +1,6 @@
 #include "TSaveDialog.h"
 
-#include "ModalSteps.h"
+#include "ModalScript.h"
 #include "QStringPrinting.h"
 
 #include <QAbstractItemView>
@@ -82,13 +82,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));
     }
     void TearDown() override {
-        EXPECT_TRUE(steps_.AllTaken()) << "a dialog did not open";
+        EXPECT_TRUE(steps_.AllAnswered()) << "a dialog did not open";
         EXPECT_EQ(steps_.Unexpected(), 0) << "a window opened that no step expected";
     }
 
     QWidget owner_;
     TSaveDialog SaveDialog1{&owner_};
-    ModalSteps steps_;
+    ModalScript steps_;
     QTemporaryDir folder_;
 };
 

@@ -1,6 +1,6 @@
 // The print command on a print system without any printer.
 
-#include "ModalScript.h"
+#include "PrintDialogAnswers.h"
 #include "PrintTestWindow.h"
 #include "SystemMessages.h"
 

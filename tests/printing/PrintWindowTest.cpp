@@ -1,7 +1,7 @@
 // The print command on a real CUPS queue backed by cups-pdf: the PDF file it makes is read back.
 
 #include "Exception.h"
-#include "ModalScript.h"
+#include "PrintDialogAnswers.h"
 #include "PrintDialogPlacement.h"
 #include "PrintSystem.h"
 #include "PrintTestWindow.h"
@@ -102,7 +102,7 @@ TEST_F(PrintWindowTest, PrintsTheWindowAsShownAtItsSizeOnScreenAtThePrintableAre
 
 TEST_F(PrintWindowTest, CancelledDialogPrintsNothingAndLeavesTheSpaces) {
     window.DrawPicture();
-    ModalScript answers({Cancel()});
+    ModalScript answers({Cancel});
     window.PressPrint();
     EXPECT_TRUE(answers.AllAnswered());
     EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));

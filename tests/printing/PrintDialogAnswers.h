@@ -1,0 +1,14 @@
+#pragma once
+
+// Answers for the modal windows of the print command.
+
+#include "ModalScript.h"
+
+#include <QString>
+
+// Confirms a print dialog; on the named printer and with the number of copies when given.
+ModalScript::Answer ConfirmPrint(const QString& printer = {}, int copies = 0);
+// Reads what a print dialog shows into the two values and cancels it.
+ModalScript::Answer ReadPrintDialog(QString& printer, int& copies);
+// Copies a message box's text and closes it.
+ModalScript::Answer CloseMessageBox(QString& text);
