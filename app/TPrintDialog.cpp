@@ -1,6 +1,6 @@
 #include "TPrintDialog.h"
 
-#include "PrintDialogPlacement.h"
+#include "DialogPlacement.h"
 
 #include <QPrintDialog>
 

@@ -1,50 +1,11 @@
 #include "TSaveDialog.h"
 
+#include "DialogPlacement.h"
 #include "FileDialogFilter.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QScreen>
-
-namespace {
-
-// Once the dialog has its size, just before it first appears, moves it onto the monitor of the
-// main window, centred across and one third down.
-class PlacedOnOwnersMonitor : public QObject {
-public:
-    PlacedOnOwnersMonitor(QWidget& dialog, const QWidget* owner)
-        : QObject(&dialog), dialog_(dialog), owner_(owner) {
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &dialog_ && event->type() == QEvent::Show && !placed_) {
-            placed_ = true;
-            Place();
-        }
-        return false;
-    }
-
-private:
-    void Place() {
-        const QScreen* screen = owner_ ? owner_->screen() : dialog_.screen();
-        if (!screen)
-            return;
-        const QRect monitor = screen->geometry();
-        const QSize size = dialog_.frameGeometry().size();
-        dialog_.move(monitor.left() + (monitor.width() - size.width()) / 2,
-                     monitor.top() + (monitor.height() - size.height()) / 3);
-    }
-
-    QWidget& dialog_;
-    const QWidget* owner_;
-    bool placed_ = false;
-};
-
-} // namespace
 
 TSaveDialog::TSaveDialog(QWidget* owner)
     : FileName(QStringLiteral("立体視.bmp")),
@@ -96,7 +57,7 @@ bool TSaveDialog::Execute() {
     useEntry(chosenEntry());
 
     dialog.selectFile(FileName);
-    new PlacedOnOwnersMonitor(dialog, owner_);
+    PlaceOnOwnersMonitor(dialog, owner_);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

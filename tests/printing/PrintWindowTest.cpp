@@ -1,8 +1,8 @@
 // The print command on a real CUPS queue backed by cups-pdf: the PDF file it makes is read back.
 
+#include "DialogPlacement.h"
 #include "Exception.h"
 #include "PrintDialogAnswers.h"
-#include "PrintDialogPlacement.h"
 #include "PrintSystem.h"
 #include "PrintTestWindow.h"
 #include "StereogramRun.h"
@@ -141,8 +141,11 @@ TEST_F(PrintWindowTest, DialogOffersOnlyWhatThePrintCommandUses) {
         ASSERT_NE(range, nullptr);
         EXPECT_FALSE(range->isVisible());
         const QRect monitor = window.form->screen()->geometry();
-        EXPECT_EQ(dialog->pos(), PrintDialogPosition(monitor, dialog->size()));
-        EXPECT_EQ(dialog->pos().x(), monitor.left() + (monitor.width() - dialog->width()) / 2);
+        // The dialog's outer size, frame included, is what is centred.
+        const QRect outer = dialog->frameGeometry();
+        EXPECT_EQ(outer.topLeft(), DialogPositionOnMonitor(monitor, outer.size()));
+        EXPECT_EQ(outer.left(), monitor.left() + (monitor.width() - outer.width()) / 2);
+        EXPECT_EQ(outer.top(), monitor.top() + (monitor.height() - outer.height()) / 3);
         dialog->reject();
     }});
     window.PressPrint();

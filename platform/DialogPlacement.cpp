@@ -1,10 +1,10 @@
-#include "PrintDialogPlacement.h"
+#include "DialogPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-QPoint PrintDialogPosition(const QRect& monitor, const QSize& dialog) {
+QPoint DialogPositionOnMonitor(const QRect& monitor, const QSize& dialog) {
     return {monitor.left() + (monitor.width() - dialog.width()) / 2,
             monitor.top() + (monitor.height() - dialog.height()) / 3};
 }
@@ -12,7 +12,7 @@ QPoint PrintDialogPosition(const QRect& monitor, const QSize& dialog) {
 namespace {
 class PlacementOnShow : public QObject {
 public:
-    PlacementOnShow(QDialog& dialog, const QWidget* owner) : QObject(&dialog), owner_(owner) {
+    PlacementOnShow(QWidget& dialog, const QWidget* owner) : QObject(&dialog), owner_(owner) {
         dialog.installEventFilter(this);
     }
 
@@ -20,10 +20,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The Show event comes once the dialog has laid itself out and before it is mapped.
         if (event->type() == QEvent::Show) {
-            auto* dialog = static_cast<QDialog*>(watched);
+            auto* dialog = static_cast<QWidget*>(watched);
             const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
             if (screen)
-                dialog->move(PrintDialogPosition(screen->geometry(), dialog->size()));
+                dialog->move(
+                    DialogPositionOnMonitor(screen->geometry(), dialog->frameGeometry().size()));
         }
         return false;
     }
@@ -33,6 +34,6 @@ private:
 };
 } // namespace
 
-void PlaceOnOwnersMonitor(QDialog& dialog, const QWidget* owner) {
+void PlaceOnOwnersMonitor(QWidget& dialog, const QWidget* owner) {
     new PlacementOnShow(dialog, owner);
 }
