@@ -1,7 +1,4 @@
-// The main of every layer test: a QApplication on the headless platform, with the stand-in
-// faces registered as the program registers them.
-
-#include "FontSubstitutes.h"
+// The main of every layer test: a QApplication on the headless platform.
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +8,5 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-    RegisterFontSubstitutes();
     return RUN_ALL_TESTS();
 }
