@@ -25,11 +25,12 @@ TEST(RandomSource, SeedZeroStepsIntoTheSequenceOfSeedOne) {
     EXPECT_EQ(Draw(2), (std::vector<std::int32_t>{346, 13854878}));
 }
 
-TEST(RandomSource, HighSeedsUseTheWholeSixtyFourBitProduct) {
-    // The multiplier's high half matters: a 32-bit multiplier would give another value.
+TEST(RandomSource, HighSeedsUseTheWholeSixtyFourBitProductAndDropTheTopBit) {
+    // From seed 0xFFFFFFFF a multiplier of 0x4E35 alone would give 20020 first. The third and
+    // fourth states have bit 63 set (0xA5C09B40931EC5A2, 0xD7C4EE25D596468B), which the output
+    // leaves out.
     SetRandomSeed(0xFFFFFFFF);
-    const std::uint64_t state = 0xFFFFFFFFull * 0x0000015A00004E35ull + 1;
-    EXPECT_EQ(NextRandom(), static_cast<std::int32_t>((state >> 32) & 0x7FFFFFFF));
+    EXPECT_EQ(Draw(4), (std::vector<std::int32_t>{19674, 386986254, 633379648, 1472523813}));
     for (std::int32_t value : Draw(1000))
         ASSERT_GE(value, 0);
 }
