@@ -1,9 +1,9 @@
 #include "FailureGuard.h"
+#include "ModalScript.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,19 +46,25 @@ struct ShownBox {
     Qt::TextFormat format = Qt::AutoText;
 };
 
-TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
-    auto shown = std::make_shared<ShownBox>();
-    QTimer::singleShot(50, [shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        *shown = {true,
-                  box->windowTitle(),
-                  box->text(),
-                  box->icon(),
-                  static_cast<int>(box->buttons().size()),
-                  box->textFormat()};
+// Reads the failure box, then presses its button as the user would.
+ModalScript::Answer ReadAndConfirm(ShownBox& shown) {
+    return [&shown](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << "not a message box: " << modal.metaObject()->className();
+        shown = {true,
+                 box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 static_cast<int>(box->buttons().size()),
+                 box->textFormat()};
         box->button(QMessageBox::Ok)->click();
-    });
+    };
+}
+
+TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
+    ShownBox shown;
+    // A second box would be an unexpected modal window: the script fails the test and closes it.
+    ModalScript answers({ReadAndConfirm(shown)});
     bool before = false, after = false;
     Guarded([&] {
         before = true;
@@ -67,39 +73,28 @@ TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
     })();
     EXPECT_TRUE(before);
     EXPECT_FALSE(after);
-    ASSERT_TRUE(shown->shown);
-    EXPECT_EQ(shown->text, QStringLiteral("ファイル /x/<b>y</b>.bmp を作成できません."));
-    EXPECT_EQ(shown->title, QStringLiteral("app_tests")) << "the program file's own name";
-    EXPECT_EQ(shown->icon, QMessageBox::Critical);
-    EXPECT_EQ(shown->buttons, 1);
-    EXPECT_EQ(shown->format, Qt::PlainText);
+    ASSERT_TRUE(shown.shown);
+    EXPECT_EQ(shown.text, QStringLiteral("ファイル /x/<b>y</b>.bmp を作成できません."));
+    EXPECT_EQ(shown.title, QStringLiteral("app_tests")) << "the program file's own name";
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, 1);
+    EXPECT_EQ(shown.format, Qt::PlainText);
 }
 
 TEST(FailureGuard, NeverShowsTheSilentAbort) {
-    auto boxSeen = std::make_shared<bool>(false);
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [boxSeen] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *boxSeen = true;
-            box->close();
-        }
-    });
-    timer.start(10);
+    // No answers: any box is a failure of the test.
+    ModalScript answers;
     Guarded([] { throw EAbort(QStringLiteral("中止")); })();
     QApplication::processEvents();
-    EXPECT_FALSE(*boxSeen);
+    EXPECT_TRUE(answers.Met().isEmpty());
 }
 
 TEST(FailureGuard, ShowsRunningOutOfMemoryInJapanese) {
-    auto text = std::make_shared<QString>();
-    QTimer::singleShot(50, [text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        *text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    ShownBox shown;
+    ModalScript answers({ReadAndConfirm(shown)});
     Guarded([] { throw std::bad_alloc(); })();
-    EXPECT_EQ(*text, QStringLiteral("メモリが足りません."));
+    ASSERT_TRUE(shown.shown);
+    EXPECT_EQ(shown.text, QStringLiteral("メモリが足りません."));
 }
 
 } // namespace
