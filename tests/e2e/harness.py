@@ -4,17 +4,20 @@ A test opens a ``Session``, which starts its own Xvfb on a free display (``-disp
 keeps everything in its own temporary folder; ``start_program`` starts the built program in
 that display with a private HOME, so no two tests share any state. Input goes through
 xdotool (XTEST events, as a keyboard and a mouse make them), screenshots through ImageMagick's
-``import``. Leaving the ``with`` block stops everything the session started, also when a test
-fails; processes started here also die with the test process should it be killed.
+``import``. Closing the session (unittest does, for a session entered with ``enterContext``)
+stops everything it started, also when a test fails; processes started here also die with the
+test process should it be killed.
 
     from harness import Session, main
 
     class WindowTest(unittest.TestCase):
+        def setUp(self):
+            self.session = self.enterContext(Session())
+
         def test_closes(self):
-            with Session() as session:
-                window = session.start_program()
-                session.key("alt+c")
-                self.assertEqual(session.wait_exit(), 0)
+            self.session.start_program()
+            self.session.key("alt+c")
+            self.assertEqual(self.session.wait_exit(), 0)
 
     if __name__ == "__main__":
         main()  # takes the program's path from the command line, then runs unittest
@@ -24,6 +27,7 @@ See README.md next to this file for the whole interface.
 
 import atexit
 import ctypes
+import functools
 import os
 import shutil
 import signal
@@ -121,6 +125,38 @@ for _signal in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
     signal.signal(_signal, _on_termination)
 
 
+class _ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                ("padding", ctypes.c_long * 12)]
+
+
+@functools.cache
+def _xlib():
+    """libX11 with the prototypes of the calls made here."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(ctypes.c_int)]
+    xlib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    xlib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                         ctypes.POINTER(ctypes.c_int)]
+    xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_ClientMessage)]
+    return xlib
+
+
 class _KeyboardMap:
     """The X server's key map, to give characters that no key produces a spare key of
     their own before they are typed. xdotool would bind each one for the moment of its key
@@ -130,21 +166,7 @@ class _KeyboardMap:
     NO_SYMBOL = 0
 
     def __init__(self, display):
-        self.xlib = ctypes.CDLL("libX11.so.6")
-        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
-        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.xlib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
-        self.xlib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
-                                                  ctypes.POINTER(ctypes.c_int)]
-        self.xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int,
-                                                     ctypes.c_int,
-                                                     ctypes.POINTER(ctypes.c_ulong),
-                                                     ctypes.c_int]
-        self.xlib.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
-                                               ctypes.POINTER(ctypes.c_int)]
-        self.xlib.XFree.argtypes = [ctypes.c_void_p]
-        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xlib = _xlib()
         self.connection = self.xlib.XOpenDisplay(display.encode())
         if not self.connection:
             raise RuntimeError(f"cannot open display {display}")
@@ -191,7 +213,11 @@ class Image:
     @classmethod
     def from_ppm(cls, path):
         with open(path, "rb") as file:
-            data = file.read()
+            return cls.from_ppm_data(file.read(), path)
+
+    @classmethod
+    def from_ppm_data(cls, data, path=None):
+        """An 8-bit binary PPM held in memory; ``path`` is the file it came from, if any."""
         fields, at = [], 0
         while len(fields) < 4:  # magic, width, height, maxval, with comments between
             while data[at:at + 1].isspace():
@@ -204,12 +230,13 @@ class Image:
                 end += 1
             fields.append(data[at:end])
             at = end
+        source = path or "screenshot"
         if fields[0] != b"P6" or fields[3] != b"255":
-            raise ValueError(f"{path}: not an 8-bit binary PPM")
+            raise ValueError(f"{source}: not an 8-bit binary PPM")
         width, height = int(fields[1]), int(fields[2])
         rgb = data[at + 1:at + 1 + width * height * 3]
         if len(rgb) != width * height * 3:
-            raise ValueError(f"{path}: pixel data cut short")
+            raise ValueError(f"{source}: pixel data cut short")
         return cls(width, height, rgb, path)
 
     def pixel(self, x, y):
@@ -247,25 +274,8 @@ class Image:
         return min(xs), min(ys), max(xs), max(ys)
 
 
-class _ClientMessage(ctypes.Structure):
-    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
-                ("padding", ctypes.c_long * 12)]
-
-
 def _send_delete_window(display, window):
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_ClientMessage)]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib = _xlib()
     connection = xlib.XOpenDisplay(display.encode())
     if not connection:
         raise RuntimeError(f"cannot open display {display}")
@@ -422,17 +432,19 @@ class Session:
 
     # -- the program -----------------------------------------------------------------------
 
-    def start_program(self, arguments=(), wait_for=MAIN_WINDOW_NAME, timeout=DEFAULT_TIMEOUT):
+    def start_program(self, arguments=(), wait_for=MAIN_WINDOW_NAME, timeout=DEFAULT_TIMEOUT,
+                      launcher=()):
         """Starts the program (its working folder is the session folder) and waits until its
         window ``wait_for`` is shown, painted (two equal screenshots of more than one colour)
         and has the keyboard focus; returns that window's id. ``wait_for=None`` returns None
-        at once. May be called again once the program ended."""
+        at once. ``launcher``: a command that runs the program (its path and arguments follow)
+        in the same process, such as unshare. May be called again once the program ended."""
         if self.program is not None and self.program.poll() is None:
             raise RuntimeError("the program is still running")
         log = open(os.path.join(self.folder, "program.log"), "ab")
         try:
             self.program = subprocess.Popen(
-                [self.program_file, *arguments], cwd=self.folder, env=self.environment,
+                [*launcher, self.program_file, *arguments], cwd=self.folder, env=self.environment,
                 stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=_die_with_parent)
         finally:
             log.close()
@@ -557,25 +569,41 @@ class Session:
     def screenshot(self, window="root", name=None):
         """Takes a screenshot of the window (an id, or "root" for the whole screen) with
         ImageMagick's import and returns it as an Image; the file stays in the session
-        folder as <name>.ppm."""
-        self.shots += 1
-        path = os.path.join(self.folder, f"{name or 'shot'}-{self.shots:03}.ppm")
-        self.run("import", "-window", str(window), "-depth", "8", path)
-        return Image.from_ppm(path)
+        folder as <name>-NNN.ppm."""
+        return self._saved(self._capture(window), name)
 
     def wait_for_shot(self, window, accept, what, name=None, timeout=DEFAULT_TIMEOUT):
         """Takes screenshots of the window until ``accept(image)`` holds for two in a row
         that are equal, so that a picture caught while it was still being put on the screen
-        does not count; returns the second one."""
+        does not count; returns the second one, which alone is kept as a file."""
         last = None
 
         def settled():
             nonlocal last
-            shot = self.screenshot(window, name)
+            shot = self._capture(window)
             previous, last = last, shot
             return (shot if accept(shot) and previous is not None and previous.rgb == shot.rgb
                     else None)
-        return wait_until(settled, timeout, interval=0.01, what=what)
+        return self._saved(wait_until(settled, timeout, interval=0.01, what=what), name)
+
+    def _capture(self, window):
+        """A screenshot held in memory only."""
+        result = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                                env=self.environment, capture_output=True,
+                                timeout=DEFAULT_TIMEOUT, stdin=subprocess.DEVNULL)
+        if result.returncode != 0:
+            raise RuntimeError(f"import of window {window} failed ({result.returncode}): "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return Image.from_ppm_data(result.stdout)
+
+    def _saved(self, image, name):
+        """Writes the screenshot into the session folder, for keep() and for a look at a
+        kept folder after a failed run."""
+        self.shots += 1
+        image.path = os.path.join(self.folder, f"{name or 'shot'}-{self.shots:03}.ppm")
+        with open(image.path, "wb") as file:
+            file.write(b"P6 %d %d 255\n" % (image.width, image.height) + image.rgb)
+        return image
 
     def keep(self, image, name):
         """Copies a screenshot out of the session folder to NUBIREKA_E2E_ARTIFACTS (if set),

@@ -30,8 +30,7 @@ def repeat_rate(picture, step, columns, rows, counts=lambda x, y: True):
 
 class DrawingRunTest(unittest.TestCase):
     def setUp(self):
-        self.session = Session().__enter__()
-        self.addCleanup(self.session.close)
+        self.session = self.enterContext(Session())
         self.window = self.session.start_program()
 
     def check_pattern(self, text):

@@ -13,6 +13,11 @@ DIALOG_TITLE = "Save As"  # Qt's own title for a save dialog
 FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
 WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
 FILE_SIZE_24_BITS = 1_010_938
+# Runs the program (the words after the folder) with the folder mounted read-only over itself,
+# in a user and mount namespace of its own: no root needed, and nothing outlives the program.
+READ_ONLY_FOLDER_LAUNCHER = [
+    "unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"', "sh"]
 
 
 def header_of(path):
@@ -37,9 +42,10 @@ def content_of(path):
 
 class SaveTest(unittest.TestCase):
     def setUp(self):
-        self.session = Session().__enter__()
-        self.addCleanup(self.session.close)
-        self.window = self.session.start_program()
+        self.session = self.enterContext(Session())
+
+    def start_with_a_picture(self, launcher=()):
+        self.window = self.session.start_program(launcher=launcher)
         self.session.type("あい")
         self.session.key("alt+a")
         mw.wait_for_preview(self.session, self.window)
@@ -64,6 +70,7 @@ class SaveTest(unittest.TestCase):
                    what="the save dialog to close")
 
     def test_the_file_holds_the_picture_shown_whatever_its_name(self):
+        self.start_with_a_picture()
         first = os.path.join(self.session.folder, "立体視.bmp")
         self.save_as(first)
         wait_until(lambda: os.path.exists(first), what=f"{first} to appear")
@@ -90,32 +97,15 @@ class SaveTest(unittest.TestCase):
         self.assertFalse({"abc.bmp", "picture.png.bmp", "picture.bmp"} & names, names)
         self.assertTrue(self.session.is_running())
 
-    def make_read_only_target(self):
-        """A file the program may not write: on a read-only tmpfs when running as root (root
-        ignores permission bits), else by its permission bits."""
+    def test_a_read_only_target_shows_the_failure_and_stays_unchanged(self):
+        # The folder is read-only to the program, root or not: a read-only bind mount of it in
+        # a mount namespace of the program's own, which ends with the program.
         folder = os.path.join(self.session.folder, "read-only")
         os.mkdir(folder)
         target = os.path.join(folder, "earlier.bmp")
-        if os.geteuid() != 0:
-            with open(target, "wb") as file:
-                file.write(b"earlier picture")
-            os.chmod(target, 0o444)
-            print("read-only through its permission bits")
-            return target
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", folder],
-                                 capture_output=True, text=True)
-        if mounted.returncode != 0:
-            self.skipTest(f"SKIPPED: running as root but cannot mount a tmpfs, so nothing is "
-                          f"read-only to the program: {mounted.stderr.strip()}")
-        self.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
         with open(target, "wb") as file:
             file.write(b"earlier picture")
-        subprocess.run(["mount", "-o", "remount,ro", folder], check=True, capture_output=True)
-        print("read-only through a read-only tmpfs mount")
-        return target
-
-    def test_a_read_only_target_shows_the_failure_and_stays_unchanged(self):
-        target = self.make_read_only_target()
+        self.start_with_a_picture(launcher=READ_ONLY_FOLDER_LAUNCHER + [folder])
         self.save_as(target)
         box = self.session.wait_window(FAILURE_TITLE)
         self.assertEqual(content_of(target), b"earlier picture")

@@ -11,8 +11,7 @@ class MainWindowTest(unittest.TestCase):
     """Every test with its own X server, folder and program."""
 
     def setUp(self):
-        self.session = Session().__enter__()
-        self.addCleanup(self.session.close)
+        self.session = self.enterContext(Session())
         self.window = self.session.start_program()
 
     def shot(self, name):
