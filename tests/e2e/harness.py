@@ -77,13 +77,18 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="the cond
         time.sleep(interval)
 
 
-def _die_with_parent():
-    """Runs in a child before exec: its own process group, and SIGKILL when the test
+def _die_with_parent(signal_number=signal.SIGKILL):
+    """Runs in a child before exec: its own process group, and the signal when the test
     process dies, so that a killed test (a CTest timeout) leaves nothing behind."""
     os.setsid()
     libc = ctypes.CDLL(None, use_errno=True)
     PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    libc.prctl(PR_SET_PDEATHSIG, signal_number)
+
+
+def _die_cleanly_with_parent():
+    """As _die_with_parent, with SIGTERM: the X server then removes its lock file and socket."""
+    _die_with_parent(signal.SIGTERM)
 
 
 def _stop(process, grace=3.0):
@@ -344,7 +349,9 @@ class Session:
     def __init__(self, program=None, screen=SCREEN):
         self.program_file = program or program_path()
         self.screen = screen
-        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-")
+        # CTest gives a folder in the build tree, so that a killed test leaves nothing in /tmp.
+        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-",
+                                       dir=os.environ.get("NUBIREKA_E2E_SESSIONS"))
         self.display = None
         self.server = None
         self.program = None
@@ -409,7 +416,7 @@ class Session:
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
                  "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                 pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                preexec_fn=_die_with_parent)
+                preexec_fn=_die_cleanly_with_parent)
         finally:
             os.close(write_end)
             log.close()
