@@ -78,8 +78,6 @@ TForm1::TForm1(QObject* Owner) : clientArea_(new QWidget) {
 }
 
 TForm1::~TForm1() {
-    delete PrintDialog1;
-    delete SaveDialog1;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -98,8 +96,9 @@ void TForm1::CreateControls() {
     Button3 = new TButton(QStringLiteral("印　刷 (&P)"), client);
     Button4 = new TButton(QStringLiteral("閉じる (&C)"), client);
     Button5 = new TButton(QStringLiteral("名前を付けて保存(&S)"), client);
-    PrintDialog1 = new TPrintDialog(this);
-    SaveDialog1 = new TSaveDialog(this);
+    // The dialogs are no widgets; held here, they are freed also when the constructor fails.
+    PrintDialog1 = std::make_unique<TPrintDialog>(this);
+    SaveDialog1 = std::make_unique<TSaveDialog>(this);
 
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);

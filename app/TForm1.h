@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <memory>
 
 class TForm1 : public QScrollArea {
 public:
@@ -27,10 +28,10 @@ public:
     TButton* Button2;
     QProgressBar* ProgressBar1;
     TButton* Button3;
-    TPrintDialog* PrintDialog1;
+    std::unique_ptr<TPrintDialog> PrintDialog1;
     TButton* Button4;
     QLabel* Label1;
-    TSaveDialog* SaveDialog1;
+    std::unique_ptr<TSaveDialog> SaveDialog1;
     TButton* Button5;
 
     void Button1Click(QObject* Sender);

@@ -3,8 +3,7 @@
 
 #include "ApplicationIcon.h"
 #include "FontSubstitutes.h"
-#include "ShowFailure.h"
-#include "TForm1.h"
+#include "StartUp.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -20,16 +19,5 @@ int main(int, char** argv) {
     QApplication::setWindowIcon(ApplicationIcon());
     RegisterFontSubstitutes();
 
-    std::unique_ptr<TForm1> form;
-    try {
-        form.reset(new TForm1(&application));
-        form->show();
-        form->activateWindow();
-        QApplication::exec();
-    } catch (const Exception& failure) {
-        if (!form)
-            Form1 = nullptr;
-        ShowFailure(failure);
-    }
-    return 0;
+    return RunMainWindow([&application] { return std::make_unique<TForm1>(&application); });
 }
