@@ -117,12 +117,12 @@ void TForm1::ApplyLayout(const LayoutScale& scale) {
         {ProgressBar1, {16, 48, 737, 17}}, {Button3, {232, 8, 81, 25}},
         {Button4, {16, 8, 81, 25}},        {Button5, {104, 8, 121, 25}},
     };
-    const QFont windowFont = clientArea_->font();
-    QFont labelFont = windowFont;
-    QFont editFont = FontOf(
-        EditFontName, scale.Scale(FontPixelsForScreen(EditFontPixels, ScreenPixelsPerInch())));
-    if (scale.Changes())
-        labelFont.setPixelSize(scale.Scale(windowFont.pixelSize()));
+    // Only the window font follows the screen's pixels per inch. The fonts that Label1 and Edit1
+    // carry themselves keep their heights for 96 pixels per inch and grow by the measured ratio
+    // alone, as the controls' edges do.
+    QFont labelFont = clientArea_->font();
+    labelFont.setPixelSize(scale.Scale(WindowFontPixels));
+    const QFont editFont = FontOf(EditFontName, scale.Scale(EditFontPixels));
     Label1->setFont(labelFont);
     Edit1->setFont(editFont);
 

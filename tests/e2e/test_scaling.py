@@ -1,0 +1,147 @@
+"""The main window on screens of 120 and 144 pixels per inch, set as a desktop sets them for X
+programs (the Xft.dpi resource): every control where the scaled layout puts it, the window font
+grown with the screen, the fonts of the label and the pattern box grown with the layout alone,
+and the pattern box showing its whole text."""
+
+import os
+import unittest
+
+import main_window as mw
+from harness import MAIN_WINDOW_NAME, Session, is_dark, is_white, main, text_ink_size
+
+# At 12, 15 and 18 pixels the window font measures 13, 16 and 20 pixels high: the layout grows
+# by 16/13 at 120 pixels per inch and by 20/13 at 144. Each edge is scaled and rounded; the
+# pattern box is as high as its font and its border.
+SCREENS = {
+    120: {
+        "window font": 15, "label font": 15, "edit font": 18,
+        "Image1": (20, 49, 907, 563), "Label1": (689, 10), "Edit1": (807, 10, 100, 26),
+        "Button1": (502, 10, 139, 31), "Button2": (394, 10, 100, 31),
+        "Button3": (286, 10, 99, 31), "Button4": (20, 10, 99, 31),
+        "Button5": (128, 10, 149, 31),
+    },
+    144: {
+        "window font": 18, "label font": 18, "edit font": 23,
+        "Image1": (25, 62, 1133, 703), "Label1": (862, 12), "Edit1": (1009, 12, 125, 31),
+        "Button1": (628, 12, 174, 39), "Button2": (492, 12, 125, 39),
+        "Button3": (357, 12, 125, 39), "Button4": (25, 12, 124, 39),
+        "Button5": (160, 12, 186, 39),
+    },
+}
+# Large enough for the whole layout at 144 pixels per inch, so that nothing scrolls.
+ENLARGED_WINDOW = (1200, 800)
+
+
+def edge_faults(shot, rectangle):
+    """Where the control's outline does not lie exactly on the rectangle: the middle of each
+    edge differs from the window's face, the pixel just outside it does not."""
+    x, y, width, height = rectangle
+    face = shot.pixel(5, 5)
+    middle_x, middle_y = x + width // 2, y + height // 2
+    edges = [((x, middle_y), (x - 1, middle_y)),
+             ((x + width - 1, middle_y), (x + width, middle_y)),
+             ((middle_x, y), (middle_x, y - 1)),
+             ((middle_x, y + height - 1), (middle_x, y + height))]
+    faults = [f"edge at {edge}" for edge, _ in edges if shot.pixel(*edge) == face]
+    faults += [f"outside at {outside}" for _, outside in edges if shot.pixel(*outside) != face]
+    return faults
+
+
+def ink_width(shot, area):
+    box = shot.bounding_box(is_dark, area)
+    return 0 if box is None else box[2] - box[0] + 1
+
+
+class ScaledWindowTest(unittest.TestCase):
+    def start_on_screen(self, pixels_per_inch):
+        """The program on a screen whose desktop asks for ``pixels_per_inch``; returns the
+        window, enlarged so that every control shows."""
+        session = self.enterContext(Session())
+        resources = os.path.join(session.folder, "resources")
+        with open(resources, "w") as file:
+            file.write(f"Xft.dpi: {pixels_per_inch}\n")
+        session.run("xrdb", "-merge", "-nocpp", resources)
+        window = session.start_program()
+        # The window keeps its designed size; the controls that no longer fit scroll.
+        self.assertEqual(session.window_geometry(window),
+                         (*mw.WINDOW_POSITION, *mw.WINDOW_SIZE))
+        session.run("xdotool", "windowsize", "--sync", str(window), *map(str, ENLARGED_WINDOW))
+        return session, window
+
+    def test_controls_and_fonts_follow_the_screen(self):
+        for pixels_per_inch, layout in SCREENS.items():
+            with self.subTest(f"{pixels_per_inch} pixels per inch"):
+                session, window = self.start_on_screen(pixels_per_inch)
+                image = layout["Image1"]
+                # Painted at the enlarged size: the white image area shows at its place.
+                shot = session.wait_for_shot(
+                    window, lambda shot: shot.width == ENLARGED_WINDOW[0] and
+                    not edge_faults(shot, image), "the enlarged window painted", "enlarged")
+                self.assertEqual(shot.count(lambda colour: not is_white(colour), image), 0,
+                                 "the image area is white")
+                for name in ("Edit1", *(name for name, _, _ in mw.BUTTONS)):
+                    self.assertEqual(edge_faults(shot, layout[name]), [], name)
+                for name, _, caption in mw.BUTTONS:
+                    x, y, width, height = layout[name]
+                    expected, _ = text_ink_size(caption, mw.WINDOW_FACE,
+                                                layout["window font"], session.folder)
+                    shown = ink_width(shot, (x + 3, y + 3, width - 6, height - 6))
+                    self.assertLessEqual(abs(shown - expected), 3,
+                                         f"{name}: caption {shown} pixels wide, {expected} "
+                                         f"expected")
+                self.assert_label(session, shot, layout)
+                self.assert_pattern_box(session, window, layout)
+
+    def assert_label(self, session, shot, layout):
+        _, _, caption = mw.LABEL
+        left, top = layout["Label1"]
+        expected_width, expected_height = text_ink_size(caption, mw.WINDOW_FACE,
+                                                        layout["label font"], session.folder)
+        edit_left = layout["Edit1"][0]
+        box = shot.bounding_box(is_dark, (left, top, edit_left - left, layout["Edit1"][3]))
+        self.assertIsNotNone(box, "Label1: no text")
+        self.assertLessEqual(box[0] - left, 2, f"Label1: text starts at {box}")
+        self.assertLessEqual(abs(box[2] - box[0] + 1 - expected_width), 3,
+                             f"Label1: ink {box}, {expected_width} pixels wide expected")
+        self.assertLessEqual(abs(box[3] - box[1] + 1 - expected_height), 2,
+                             f"Label1: ink {box}, {expected_height} pixels high expected")
+
+    def assert_pattern_box(self, session, window, layout):
+        """With the focus elsewhere, the box shows its whole start text in its own font: the
+        ink is as wide as the text rendered at the scaled size and lies inside the border."""
+        _, _, text = mw.EDIT
+        x, y, width, height = layout["Edit1"]
+        inside = (x + 2, y + 2, width - 4, height - 4)
+        expected, _ = text_ink_size(text, mw.EDIT_FACE, layout["edit font"], session.folder)
+        session.key("Tab")
+        shot = session.wait_for_shot(
+            window, lambda shot: abs(ink_width(shot, inside) - expected) <= 2,
+            f"Edit1 showing {text!r} ({expected} pixels of ink)", "edit")
+        box = shot.bounding_box(is_dark, inside)
+        self.assertGreater(box[0], inside[0], f"the text touches the box's left border: {box}")
+        self.assertLess(box[2], inside[0] + inside[2] - 1,
+                        f"the text reaches the box's right border: {box}")
+
+
+class FailedStartTest(unittest.TestCase):
+    def test_a_window_too_large_for_its_surfaces_is_reported_and_ends_with_one(self):
+        # At 5000 pixels per inch the image controls grow beyond what a surface can hold, so
+        # the window cannot be built: the failure box shows, and the exit code tells of it.
+        session = self.enterContext(Session())
+        resources = os.path.join(session.folder, "resources")
+        with open(resources, "w") as file:
+            file.write("Xft.dpi: 5000\n")
+        session.run("xrdb", "-merge", "-nocpp", resources)
+        session.start_program(wait_for=None)
+        name = os.path.basename(session.program_file).split(".")[0]
+        title = name[:1] + name[1:].lower()
+        box = session.wait_window(title)
+        self.assertEqual(session.window_name(box), title)
+        self.assertEqual(session.find_windows(MAIN_WINDOW_NAME), [])
+        session.focus(box)
+        session.key("Return")
+        self.assertEqual(session.wait_exit(10), 1, session.program_output())
+
+
+if __name__ == "__main__":
+    main()
