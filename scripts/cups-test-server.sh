@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# A CUPS server of the tests' own, with PDF printers made by cups-pdf.
+# A CUPS server of the tests' own, with printers that write each job's PDF document to a file.
 #
 #   cups-test-server.sh start STATE_DIR [--empty]
 #   cups-test-server.sh stop STATE_DIR
 #
-# `start` runs a private cupsd whose configuration, spool, logs and printed PDF files all live in
-# STATE_DIR; clients reach it through the socket STATE_DIR/cups.sock (CUPS_SERVER). Unless
-# --empty, it adds the queue nubireka-pdf, the server's default, and nubireka-pdf-other, both
-# writing their PDF files into STATE_DIR/pdf; the printable area of their A4 paper leaves a
-# margin, so that printing at the paper's corner and at the printable area's corner differ.
-# `stop` ends that cupsd and removes everything `start` added. The machine's own cupsd, its
-# printers and its default printer are never touched, and servers of different STATE_DIRs (two
-# build trees testing at once) do not meet.
+# `start` runs a private cupsd as the calling user (an ordinary user or root), whose
+# configuration, spool, logs, programs and printed files all live in STATE_DIR; clients reach it
+# through the socket STATE_DIR/cups.sock (CUPS_SERVER). Unless --empty, it adds the queue
+# nubireka-pdf, the server's default, and nubireka-pdf-other. Their PPD
+# (cups-test-server.ppd) has A4 paper whose printable area leaves a margin, so that printing at
+# the paper's corner and at the printable area's corner differ; their backend
+# (cups-test-server-backend.sh) writes the PDF document that the filters hand it to
+# STATE_DIR/pdf/job_ID.pdf, ID being the job's number. Nothing is written outside STATE_DIR, the
+# machine's own cupsd and printers are never touched, and servers of different STATE_DIRs (two
+# build trees testing at once) do not meet: no port, no fixed name, only the socket in STATE_DIR.
 #
-# cups-pdf reads its settings only from /etc/cups, so each server adds its own
-# /etc/cups/cups-pdf-<instance>.conf there and `stop` removes it. Needs root, as cups-pdf runs as
-# root.
+# No cupsd outlives its tests:
+# - cupsd runs under a supervisor (this script's `supervise`), which ends it as soon as the
+#   process that called `start` (CTest) is gone, also when that one was killed;
+# - `stop` ends the supervisor and cupsd, waiting until both are gone, and removes STATE_DIR;
+# - `start` first stops a server left in the same STATE_DIR.
+#
+# As root, cupsd runs its filters as lp but the backend as root, since the backend's file is not
+# executable by others; so the printed files can be written into STATE_DIR in either case.
 set -euo pipefail
 
 usage() {
@@ -25,37 +32,47 @@ usage() {
 [ $# -ge 2 ] || usage
 action=$1
 state_dir=$(realpath -m "$2")
-with_queues=yes
-[ "${3:-}" = "--empty" ] && with_queues=no
+script_dir=$(dirname "$(realpath "$0")")
 
 socket="$state_dir/cups.sock"
-pid_file="$state_dir/cupsd.pid"
-# One cups-pdf instance per state folder; the name keeps to what cups-pdf accepts.
-instance="nubireka-$(printf '%s' "$state_dir" | md5sum | cut -c1-12)"
-instance_conf="/etc/cups/cups-pdf-$instance.conf"
-cups_pdf_ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-# A4 with margins of 18 points left, right and bottom and 36 points at the top.
-imageable_area_a4="18 18 577 806"
+cupsd_pid_file="$state_dir/cupsd.pid"
+supervisor_pid_file="$state_dir/supervisor.pid"
+ppd_file="$state_dir/nubireka-pdf.ppd"
+queues=(nubireka-pdf nubireka-pdf-other)
+
+# The start time of a process, which tells it apart from a later one with the same number.
+process_start_time() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # The fields after the command's name in parentheses; the start time is the 20th of them.
+    stat=${stat##*) }
+    cut -d' ' -f20 <<<"$stat"
+}
+
+# Ends the process named in the pid file if it still runs the given program, and waits for it.
+end_process() {
+    local pid_file=$1 program=$2 pid
+    [ -f "$pid_file" ] || return 0
+    pid=$(cat "$pid_file")
+    if kill -0 "$pid" 2>/dev/null && grep -qa "$program" "/proc/$pid/cmdline" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || return 0
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+    fi
+}
 
 stop_server() {
-    if [ -f "$pid_file" ]; then
-        local pid
-        pid=$(cat "$pid_file")
-        if kill -0 "$pid" 2>/dev/null && grep -qa cupsd "/proc/$pid/cmdline" 2>/dev/null; then
-            kill "$pid"
-            for _ in $(seq 50); do
-                kill -0 "$pid" 2>/dev/null || break
-                sleep 0.1
-            done
-            kill -0 "$pid" 2>/dev/null && kill -9 "$pid"
-        fi
-    fi
-    rm -f "$instance_conf"
+    end_process "$supervisor_pid_file" cups-test-server
+    end_process "$cupsd_pid_file" cupsd
     rm -rf "$state_dir"
 }
 
 write_configuration() {
-    mkdir -p "$state_dir"/{etc/ppd,etc/ssl,spool/tmp,cache,run,log,pdf,cups-pdf-spool}
+    mkdir -p "$state_dir"/{etc/ppd,etc/ssl,spool/tmp,cache,run,log,pdf}
     chmod 755 "$state_dir" "$state_dir/pdf"
     cat >"$state_dir/etc/cupsd.conf" <<EOF
 Listen $socket
@@ -82,6 +99,13 @@ MaxJobs 0
   </Limit>
 </Policy>
 EOF
+    # Root's cupsd runs filters as lp; an ordinary user's runs everything as that user.
+    local accounts
+    if [ "$(id -u)" -eq 0 ]; then
+        accounts=$'User lp\nGroup lp\nSystemGroup root'
+    else
+        accounts="SystemGroup $(id -gn)"
+    fi
     cat >"$state_dir/etc/cups-files.conf" <<EOF
 ServerRoot $state_dir/etc
 RequestRoot $state_dir/spool
@@ -89,28 +113,23 @@ TempDir $state_dir/spool/tmp
 CacheDir $state_dir/cache
 StateDir $state_dir/run
 DataDir /usr/share/cups
-ServerBin /usr/lib/cups
+ServerBin $state_dir/serverbin
 DocumentRoot /usr/share/cups/doc-root
 ErrorLog $state_dir/log/error_log
 AccessLog $state_dir/log/access_log
 PageLog $state_dir/log/page_log
 Printcap $state_dir/run/printcap
-User lp
-Group lp
-SystemGroup root
+$accounts
 FileDevice No
 EOF
-    # Label 2: every file name holds its job number, so a test finds the file of its job.
-    cat >"$instance_conf" <<EOF
-Out $state_dir/pdf
-AnonDirName $state_dir/pdf
-Spool $state_dir/cups-pdf-spool
-Log $state_dir/log
-Label 2
-UserUMask 0022
-EOF
-    sed -e "s|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: \"$imageable_area_a4\"|" \
-        "$cups_pdf_ppd" >"$state_dir/nubireka-pdf.ppd"
+    # The system's CUPS programs, and as the only backend the tests' own.
+    mkdir -p "$state_dir/serverbin/backend"
+    local folder
+    for folder in /usr/lib/cups/*; do
+        [ "$(basename "$folder")" = backend ] || ln -s "$folder" "$state_dir/serverbin/"
+    done
+    install -m 0700 "$script_dir/cups-test-server-backend.sh" "$state_dir/serverbin/backend/pdf-folder"
+    cp "$script_dir/cups-test-server.ppd" "$ppd_file"
 }
 
 # lpstat -r says so in words; its exit status is 0 either way.
@@ -118,17 +137,29 @@ server_running() {
     lpstat -h "$socket" -r 2>/dev/null | grep -q "is running"
 }
 
+# Runs cupsd until it ends or the watched process is gone, then ends it.
+supervise() {
+    local watched=$1 watched_start
+    watched_start=$(process_start_time "$watched") || exit 0
+    /usr/sbin/cupsd -f -c "$state_dir/etc/cupsd.conf" -s "$state_dir/etc/cups-files.conf" &
+    local cupsd=$!
+    echo "$cupsd" >"$cupsd_pid_file"
+    trap 'kill "$cupsd" 2>/dev/null; wait "$cupsd"; exit 0' TERM INT
+    while kill -0 "$cupsd" 2>/dev/null &&
+        [ "$(process_start_time "$watched" || true)" = "$watched_start" ]; do
+        sleep 0.5 &
+        wait $! || true
+    done
+    kill "$cupsd" 2>/dev/null || true
+    wait "$cupsd" || true
+}
+
 start_server() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "$0: the test print server needs root (cups-pdf runs as root)." >&2
-        exit 1
-    fi
     stop_server
     write_configuration
-    # Detached from the caller's output, so that CTest does not wait for it.
-    setsid /usr/sbin/cupsd -f -c "$state_dir/etc/cupsd.conf" -s "$state_dir/etc/cups-files.conf" \
-        </dev/null >"$state_dir/log/cupsd.out" 2>&1 &
-    echo $! >"$pid_file"
+    # Detached from the caller's output, so that CTest does not wait for it; watches the caller.
+    setsid bash "$0" supervise "$state_dir" "$PPID" </dev/null >"$state_dir/log/cupsd.out" 2>&1 &
+    echo $! >"$supervisor_pid_file"
     for _ in $(seq 100); do
         server_running && break
         sleep 0.1
@@ -136,19 +167,21 @@ start_server() {
     if ! server_running; then
         echo "$0: cupsd did not start; its log:" >&2
         cat "$state_dir/log/cupsd.out" "$state_dir/log/error_log" >&2 2>/dev/null || true
+        stop_server
         exit 1
     fi
-    if [ "$with_queues" = yes ]; then
-        for queue in nubireka-pdf nubireka-pdf-other; do
-            lpadmin -h "$socket" -p "$queue" -E -v "cups-pdf:/$instance" -P "$state_dir/nubireka-pdf.ppd"
+    if [ "${1:-}" != "--empty" ]; then
+        for queue in "${queues[@]}"; do
+            lpadmin -h "$socket" -p "$queue" -E -v "pdf-folder:$state_dir/pdf" -P "$ppd_file"
         done
-        lpadmin -h "$socket" -d nubireka-pdf
+        lpadmin -h "$socket" -d "${queues[0]}"
     fi
     echo "CUPS test server at $socket (default: $(lpstat -h "$socket" -d 2>&1))"
 }
 
 case "$action" in
-start) start_server ;;
+start) start_server "${3:-}" ;;
 stop) stop_server ;;
+supervise) supervise "$3" ;;
 *) usage ;;
 esac

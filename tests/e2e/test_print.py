@@ -2,7 +2,7 @@
 confirmed with Return, and the PDF file that the print system made of the page read back.
 
 Runs on the tests' own CUPS server (scripts/cups-test-server.sh, the CTest fixture cups_pdf),
-which CUPS_SERVER names; its default queue writes PDF files with cups-pdf."""
+which CUPS_SERVER names; its default queue writes each job's PDF document to a file."""
 
 import os
 import subprocess
@@ -40,13 +40,9 @@ def completed_jobs():
 
 
 def printed_pdf(job_id):
-    """The file cups-pdf wrote for the job: its name ends with the job's number."""
-    folder = os.path.join(server_folder(), "pdf")
-    ending = f"job_{job_id}.pdf"
-    for name in os.listdir(folder):
-        if name.endswith(ending) and not name[:-len(ending)][-1:].isdigit():
-            return os.path.join(folder, name)
-    return None
+    """The file the queue's backend wrote for the job, once it is there."""
+    pdf = os.path.join(server_folder(), "pdf", f"job_{job_id}.pdf")
+    return pdf if os.path.exists(pdf) else None
 
 
 class PrintTest(unittest.TestCase):

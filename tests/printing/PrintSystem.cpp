@@ -1,14 +1,13 @@
 #include "PrintSystem.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +28,8 @@ QString QueueUri(const QString& queue) {
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(SocketPath())), queue);
 }
 
-QString CompletedJobsRequest() {
-    return QStringLiteral(NUBIREKA_PRINTING_TEST_DIR "/completed-jobs.test");
+QString Request(const char* name) {
+    return QStringLiteral(NUBIREKA_PRINTING_TEST_DIR "/") + QLatin1StringView(name);
 }
 
 // One line of ipptool's CSV output; fields with a comma come in double quotes.
@@ -50,28 +49,10 @@ QStringList CsvFields(const QString& line) {
     return fields;
 }
 
-std::vector<CompletedJob> ReadCompletedJobs(const QString& queue) {
-    const QString output = RunTool(QStringLiteral("ipptool"),
-                                   {QStringLiteral("-c"), QueueUri(queue), CompletedJobsRequest()});
-    std::vector<CompletedJob> jobs;
-    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
-    for (qsizetype index = 1; index < lines.size(); ++index) {
-        const QStringList fields = CsvFields(lines[index]);
-        if (fields.size() < 3)
-            continue;
-        CompletedJob job;
-        job.id = fields[0].toInt();
-        job.name = fields[1];
-        job.copies = fields[2].isEmpty() ? 1 : fields[2].toInt();
-        jobs.push_back(job);
-    }
-    return jobs;
-}
-
-bool HasPendingJobs() {
-    const QString output = RunTool(QStringLiteral("lpstat"),
-                                   {QStringLiteral("-h"), SocketPath(), QStringLiteral("-o")});
-    return !output.trimmed().isEmpty();
+// A job stays until it reaches one of these states.
+bool Finished(const QueuedJob& job) {
+    return job.state == QStringLiteral("completed") || job.state == QStringLiteral("canceled") ||
+           job.state == QStringLiteral("aborted");
 }
 } // namespace
 
@@ -86,38 +67,61 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-std::vector<CompletedJob> CompletedJobs(const QString& queue) {
-    return ReadCompletedJobs(queue);
+std::vector<QueuedJob> Jobs(const QString& queue) {
+    const QString output =
+        RunTool(QStringLiteral("ipptool"),
+                {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("which-jobs=all"),
+                 QueueUri(queue), Request("completed-jobs.test")});
+    std::vector<QueuedJob> jobs;
+    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype index = 1; index < lines.size(); ++index) {
+        const QStringList fields = CsvFields(lines[index]);
+        if (fields.size() < 4)
+            continue;
+        jobs.push_back(
+            {fields[0].toInt(), fields[1], fields[2].isEmpty() ? 1 : fields[2].toInt(), fields[3]});
+    }
+    std::sort(jobs.begin(), jobs.end(),
+              [](const QueuedJob& left, const QueuedJob& right) { return left.id > right.id; });
+    return jobs;
 }
 
-std::optional<CompletedJob> WaitForNextJob(const QString& queue, size_t jobsBefore) {
+std::optional<QueuedJob> WaitForNextJob(const QString& queue, size_t jobsBefore) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < JobWaitMilliseconds) {
-        if (!HasPendingJobs()) {
-            const std::vector<CompletedJob> jobs = ReadCompletedJobs(queue);
-            if (jobs.size() > jobsBefore)
-                return jobs.front();
-        }
+        const std::vector<QueuedJob> jobs = Jobs(queue);
+        if (jobs.size() > jobsBefore && Finished(jobs.front()))
+            return jobs.front();
         QTest::qWait(100);
     }
     return std::nullopt;
 }
 
-QString PrintedPdf(int jobId) {
-    // cups-pdf ends each file name with the job's number.
-    const QDir folder(StateFolder() + QStringLiteral("/pdf"));
-    const QString ending = QStringLiteral("job_%1.pdf").arg(jobId);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < JobWaitMilliseconds) {
-        for (const QString& name : folder.entryList(QDir::Files))
-            if (name.endsWith(ending) &&
-                (name.size() == ending.size() || !name[name.size() - ending.size() - 1].isDigit()))
-                return folder.filePath(name);
-        QTest::qWait(100);
+QMap<QString, QString> JobAttributes(const QString& queue, int jobId) {
+    // ipptool -v: "        name (type) = value" for each attribute of the response.
+    const QStringList lines = RunTool(QStringLiteral("ipptool"),
+                                      {QStringLiteral("-t"), QStringLiteral("-v"),
+                                       QStringLiteral("-d"), QStringLiteral("job-id=%1").arg(jobId),
+                                       QueueUri(queue), Request("job-attributes.test")})
+                                  .split(u'\n');
+    const QRegularExpression attribute(QStringLiteral("^\\s+([\\w-]+) \\([^)]*\\) = (.*)$"));
+    QMap<QString, QString> attributes;
+    // The request's own attributes come first; the response's follow its status.
+    bool inResponse = false;
+    for (const QString& line : lines) {
+        if (line.trimmed().startsWith(QStringLiteral("status-code")))
+            inResponse = true;
+        const QRegularExpressionMatch match = attribute.match(line);
+        if (inResponse && match.hasMatch())
+            attributes.insert(match.captured(1), match.captured(2));
     }
-    return {};
+    return attributes;
+}
+
+QString PrintedPdf(int jobId) {
+    const QString pdf = StateFolder() + QStringLiteral("/pdf/job_%1.pdf").arg(jobId);
+    return QFileInfo::exists(pdf) ? pdf : QString();
 }
 
 QString SpooledDocument(int jobId) {

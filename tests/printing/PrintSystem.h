@@ -1,10 +1,11 @@
 #pragma once
 
 // The tests' own CUPS server (scripts/cups-test-server.sh), reached through CUPS_SERVER, and
-// what it made of the jobs: the queue's records, the documents it was given and the PDF files
-// cups-pdf wrote. Read with the print system's own tools (ipptool, lpadmin) and poppler's.
+// what it made of the jobs: the queue's records, the documents it was given and the PDF files its
+// backend wrote. Read with the print system's own tools (ipptool, lpadmin) and poppler's.
 
 #include <QImage>
+#include <QMap>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -14,21 +15,27 @@
 inline const QString DefaultQueue = QStringLiteral("nubireka-pdf");
 inline const QString OtherQueue = QStringLiteral("nubireka-pdf-other");
 
-// A finished job as the queue records it.
-struct CompletedJob {
+// A job as the queue records it.
+struct QueuedJob {
     int id = 0;
     QString name;
     int copies = 1;
+    QString state;
 };
 
-// The queue's finished jobs, newest first.
-std::vector<CompletedJob> CompletedJobs(const QString& queue);
+// Every job of the queue, pending, held and finished alike, newest first, as the server answers
+// now: a job that a print handed over is there as soon as the print has returned.
+std::vector<QueuedJob> Jobs(const QString& queue);
 
-// Waits until the queue has finished a job beyond the given count, and returns the newest one;
-// nothing when none comes within the time limit.
-std::optional<CompletedJob> WaitForNextJob(const QString& queue, size_t jobsBefore);
+// Waits until the queue has a job beyond the given count and its newest job is finished, and
+// returns that one; nothing when none comes within the time limit.
+std::optional<QueuedJob> WaitForNextJob(const QString& queue, size_t jobsBefore);
 
-// The PDF file cups-pdf wrote for the job (waits for it); empty when there is none.
+// The job's attributes on the server by name, each value as ipptool writes it (1setOf values
+// joined by commas).
+QMap<QString, QString> JobAttributes(const QString& queue, int jobId);
+
+// The PDF file the queue's backend wrote for the finished job; empty when there is none.
 QString PrintedPdf(int jobId);
 
 // The document the program handed to the print system for the job, as the server keeps it.

@@ -1,4 +1,4 @@
-// The print command on a real CUPS queue backed by cups-pdf: the PDF file it makes is read back.
+// The print command on a real CUPS queue: the PDF document that reaches its printer is read back.
 
 #include "DialogPlacement.h"
 #include "Exception.h"
@@ -42,13 +42,15 @@ QImage Rgb(const QImage& image) {
 class PrintWindowTest : public testing::Test {
 protected:
     PrintTestWindow window;
-    size_t defaultQueueJobs = CompletedJobs(DefaultQueue).size();
+    // Every job of each queue, so that a job sent by mistake counts, finished or not.
+    size_t defaultQueueJobs = Jobs(DefaultQueue).size();
+    size_t otherQueueJobs = Jobs(OtherQueue).size();
 
     // The job that the last print sent to the queue, with its PDF file.
-    CompletedJob NextJob(const QString& queue, size_t jobsBefore) {
-        const std::optional<CompletedJob> job = WaitForNextJob(queue, jobsBefore);
+    QueuedJob NextJob(const QString& queue, size_t jobsBefore) {
+        const std::optional<QueuedJob> job = WaitForNextJob(queue, jobsBefore);
         EXPECT_TRUE(job.has_value()) << "no job reached " << queue.toStdString();
-        return job.value_or(CompletedJob{});
+        return job.value_or(QueuedJob{});
     }
 };
 
@@ -62,7 +64,7 @@ TEST_F(PrintWindowTest, PrintsTheWindowAsShownAtItsSizeOnScreenAtThePrintableAre
     }
     EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
 
-    const CompletedJob job = NextJob(DefaultQueue, defaultQueueJobs);
+    const QueuedJob job = NextJob(DefaultQueue, defaultQueueJobs);
     EXPECT_EQ(job.name, QString()) << "the job stands in the queue with an empty name";
     const QString pdf = PrintedPdf(job.id);
     ASSERT_FALSE(pdf.isEmpty());
@@ -106,8 +108,8 @@ TEST_F(PrintWindowTest, CancelledDialogPrintsNothingAndLeavesTheSpaces) {
     window.PressPrint();
     EXPECT_TRUE(answers.AllAnswered());
     EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
-    QTest::qWait(500);
-    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs);
+    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs);
+    EXPECT_EQ(Jobs(OtherQueue).size(), otherQueueJobs);
 }
 
 // The dialog: all pages, no page range, no selection, no file, no collation; modal, on the main
@@ -156,16 +158,15 @@ TEST_F(PrintWindowTest, DialogOffersOnlyWhatThePrintCommandUses) {
 // copies are left to the printer, the page is drawn once.
 TEST_F(PrintWindowTest, SecondDialogOpensOnThePrinterAndCopiesConfirmedInTheFirst) {
     window.DrawPicture();
-    const size_t otherQueueJobs = CompletedJobs(OtherQueue).size();
     {
         ModalScript answers({ConfirmPrint(OtherQueue, 3)});
         window.PressPrint();
         EXPECT_TRUE(answers.AllAnswered());
     }
-    const CompletedJob job = NextJob(OtherQueue, otherQueueJobs);
+    const QueuedJob job = NextJob(OtherQueue, otherQueueJobs);
     EXPECT_EQ(job.copies, 3);
     EXPECT_EQ(PdfPageCount(SpooledDocument(job.id)), 1) << "the program drew one page";
-    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs);
+    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs);
 
     QString shownPrinter;
     int shownCopies = 0;
@@ -204,8 +205,8 @@ TEST_F(PrintWindowTest, CommandsStartedWhilePrintingRunInsideThePrint) {
     EXPECT_EQ(failure, SystemMessages::Printing + u'.');
     EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
 
-    const CompletedJob job = NextJob(DefaultQueue, defaultQueueJobs);
-    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
+    const QueuedJob job = NextJob(DefaultQueue, defaultQueueJobs);
+    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
     const QImage printed = Rgb(ExtractedImage(PrintedPdf(job.id)));
     ASSERT_EQ(printed.size(), PrintedClientSize);
     // The page shows the preview, as the window did when the print began.
@@ -226,7 +227,7 @@ TEST_F(PrintWindowTest, PrinterRemovedAfterChoosingFailsAndPrintsNothing) {
         ModalScript answers({ConfirmPrint(leavingQueue)});
         ASSERT_TRUE(window.form->PrintDialog1->Execute());
     }
-    const size_t leavingQueueJobs = CompletedJobs(leavingQueue).size();
+    const size_t leavingQueueJobs = Jobs(leavingQueue).size();
     RemoveQueue(leavingQueue);
     try {
         window.form->PrintWindowImage();
@@ -236,8 +237,8 @@ TEST_F(PrintWindowTest, PrinterRemovedAfterChoosingFailsAndPrintsNothing) {
     }
     EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
     EXPECT_EQ(leavingQueueJobs, 0u);
-    QTest::qWait(1000);
-    EXPECT_EQ(CompletedJobs(DefaultQueue).size(), defaultQueueJobs) << "nor on another printer";
+    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs) << "nor on another printer";
+    EXPECT_EQ(Jobs(OtherQueue).size(), otherQueueJobs) << "nor on another printer";
 }
 
 // The system's default printer names no installed printer: as with no printer at all.
