@@ -9,9 +9,14 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <pthread.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -41,23 +46,6 @@ public:
 
 private:
     int descriptor_;
-};
-
-// Removes the file at a path when it goes out of scope, unless it was kept.
-class RemovedUnlessKept {
-public:
-    explicit RemovedUnlessKept(QByteArray path) : path_(std::move(path)) {}
-    RemovedUnlessKept(const RemovedUnlessKept&) = delete;
-    RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
-    ~RemovedUnlessKept() {
-        if (!kept_)
-            ::unlink(path_.constData());
-    }
-    void Keep() { kept_ = true; }
-
-private:
-    QByteArray path_;
-    bool kept_ = false;
 };
 
 // A write to a pipe whose reader has gone raises SIGPIPE, which would end the program; while
@@ -143,39 +131,165 @@ bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// A new file beside the target, under a hidden name no other file has.
-int CreateFileBeside(const QByteArray& target, QByteArray& createdPath) {
-    const QByteArray directory = DirectoryOf(target);
-    for (int tried = 0; tried < MostNamesTried; ++tried) {
-        createdPath = directory + "/.nubireka-" +
-                      QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-        const int descriptor =
-            ::open(createdPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
+// Creating or renaming was refused by the folder's permissions, its sticky bit or a mount
+// standing at the path, not by a fault such as a full disk.
+bool FolderForbidsNewFile(int error) {
+    return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
 }
 
-void WriteBesideAndMoveIntoPlace(const QByteArray& target, const struct stat* replaced,
-                                 const std::vector<std::uint8_t>& bytes,
-                                 const QString& pathAsGiven) {
-    QByteArray temporaryPath;
-    FileDescriptor file(CreateFileBeside(target, temporaryPath));
-    if (file.Get() < 0)
-        RaiseCannotCreate(pathAsGiven);
-    RemovedUnlessKept temporary(temporaryPath);
-    if (replaced) {
-        // The owner first: changing it clears the set-user-ID and set-group-ID bits. Only root
-        // may give a file away, so for others the owner is theirs anyway.
-        (void)::fchown(file.Get(), replaced->st_uid, replaced->st_gid);
-        ::fchmod(file.Get(), replaced->st_mode & 07777);
+// Reads something whose size is asked for first, asking again should it grow in between.
+std::optional<QByteArray> ReadSized(const std::function<ssize_t(char*, std::size_t)>& read) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t got = read(value.data(), static_cast<std::size_t>(value.size()));
+        if (got >= 0)
+            return value.left(got);
+        if (errno != ERANGE)
+            return std::nullopt;
     }
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close())
-        RaiseWriteError();
-    if (::rename(temporaryPath.constData(), target.constData()) != 0)
+}
+
+// The names of a file's extended attributes (access control lists among them); none on a file
+// system without them, nothing when they cannot be read.
+std::optional<std::set<QByteArray>>
+AttributeNames(const std::function<ssize_t(char*, std::size_t)>& list) {
+    const std::optional<QByteArray> names = ReadSized(list);
+    if (!names)
+        return errno == ENOTSUP ? std::optional(std::set<QByteArray>()) : std::nullopt;
+    std::set<QByteArray> result;
+    for (const QByteArray& name : names->split('\0'))
+        if (!name.isEmpty())
+            result.insert(name);
+    return result;
+}
+
+// Gives the new file exactly the extended attributes of the replaced one; false when one cannot
+// be read or set.
+bool CopyExtendedAttributes(const QByteArray& replaced, int file) {
+    const auto wanted = AttributeNames([&](char* list, std::size_t size) {
+        return ::listxattr(replaced.constData(), list, size);
+    });
+    const auto present = AttributeNames(
+        [&](char* list, std::size_t size) { return ::flistxattr(file, list, size); });
+    if (!wanted || !present)
+        return false;
+    // The new file may have inherited the folder's default access control list.
+    for (const QByteArray& name : *present)
+        if (!wanted->contains(name) && ::fremovexattr(file, name.constData()) != 0)
+            return false;
+    for (const QByteArray& name : *wanted) {
+        const auto value = ReadSized([&](char* buffer, std::size_t size) {
+            return ::getxattr(replaced.constData(), name.constData(), buffer, size);
+        });
+        if (!value ||
+            ::fsetxattr(file, name.constData(), value->constData(), value->size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file the owner, group, permissions and extended attributes of the replaced one;
+// false when any of them cannot be had.
+bool CarriesOver(int file, const QByteArray& replacedPath, const struct stat& replaced) {
+    // The owner first: changing it clears the set-user-ID and set-group-ID bits. Only root may
+    // give a file away; others may choose only among their own groups.
+    (void)::fchown(file, replaced.st_uid, replaced.st_gid);
+    if (!CopyExtendedAttributes(replacedPath, file))
+        return false;
+    // After the access control list, which sets permission bits of its own.
+    (void)::fchmod(file, replaced.st_mode & 07777);
+    struct stat carried {};
+    return ::fstat(file, &carried) == 0 && carried.st_uid == replaced.st_uid &&
+           carried.st_gid == replaced.st_gid &&
+           (carried.st_mode & 07777) == (replaced.st_mode & 07777);
+}
+
+// A new file beside a target under a hidden name no other file has, removed again unless it was
+// moved into place.
+class FileBeside {
+public:
+    explicit FileBeside(const QByteArray& target) : target_(target) {
+        const QByteArray directory = DirectoryOf(target);
+        for (int tried = 0; tried < MostNamesTried && descriptor_ < 0; ++tried) {
+            path_ = directory + "/.nubireka-" +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+            descriptor_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor_ < 0 && errno != EEXIST)
+                break;
+        }
+        created_ = descriptor_ >= 0;
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    ~FileBeside() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        if (created_ && !moved_)
+            ::unlink(path_.constData());
+    }
+
+    bool Created() const { return created_; }
+    int Descriptor() const { return descriptor_; }
+
+    // False when not every byte reached the disk.
+    bool Fill(const std::vector<std::uint8_t>& bytes) {
+        const bool written = WriteAll(descriptor_, bytes) && ::fsync(descriptor_) == 0;
+        const bool closed = ::close(std::exchange(descriptor_, -1)) == 0;
+        return written && closed;
+    }
+
+    // Replaces the target in one step; false, with errno set, when the folder refuses.
+    bool MoveIntoPlace() {
+        moved_ = ::rename(path_.constData(), target_.constData()) == 0;
+        return moved_;
+    }
+
+private:
+    QByteArray target_;
+    QByteArray path_;
+    int descriptor_ = -1;
+    bool created_ = false;
+    bool moved_ = false;
+};
+
+void WriteNewFile(const QByteArray& target, const std::vector<std::uint8_t>& bytes,
+                  const QString& pathAsGiven) {
+    FileBeside file(target);
+    if (!file.Created())
         RaiseCannotCreate(pathAsGiven);
-    temporary.Keep();
+    if (!file.Fill(bytes))
+        RaiseWriteError();
+    if (!file.MoveIntoPlace())
+        RaiseCannotCreate(pathAsGiven);
+}
+
+// Puts a new file in place of an existing one when the new one can have everything the old one
+// had. False, with the old file untouched, when it cannot: a hard link would be split, the owner
+// or an attribute could not be kept, or the folder allows writing the file but not replacing it.
+bool ReplacedByNewFile(const QByteArray& target, const struct stat& replaced,
+                       const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
+    if (replaced.st_nlink != 1)
+        return false;
+    FileBeside file(target);
+    if (!file.Created()) {
+        if (FolderForbidsNewFile(errno))
+            return false;
+        RaiseCannotCreate(pathAsGiven);
+    }
+    // In a folder with the sticky bit only the owner may replace a file; keeping the owner
+    // means being that owner or root.
+    if (!CarriesOver(file.Descriptor(), target, replaced))
+        return false;
+    if (!file.Fill(bytes))
+        RaiseWriteError();
+    if (file.MoveIntoPlace())
+        return true;
+    if (FolderForbidsNewFile(errno))
+        return false;
+    RaiseCannotCreate(pathAsGiven);
 }
 
 void WriteInPlace(const QByteArray& target, const std::vector<std::uint8_t>& bytes,
@@ -203,13 +317,14 @@ void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& b
         RaiseCannotCreate(path);
     struct stat existing {};
     if (::stat(target.constData(), &existing) != 0) {
-        WriteBesideAndMoveIntoPlace(target, nullptr, bytes, path);
+        WriteNewFile(target, bytes, path);
     } else if (S_ISREG(existing.st_mode)) {
         // Renaming needs only the folder's permission, but a file that may not be written must
         // stay as it is. The kernel's test refuses a read-only mount to root as well.
         if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             RaiseCannotCreate(path);
-        WriteBesideAndMoveIntoPlace(target, &existing, bytes, path);
+        if (!ReplacedByNewFile(target, existing, bytes, path))
+            WriteInPlace(target, bytes, path);
     } else {
         WriteInPlace(target, bytes, path);
     }

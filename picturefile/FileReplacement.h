@@ -1,15 +1,23 @@
 #pragma once
 
-// Puts bytes into the file at a path so that the file either holds all of them or stays as it
-// was. A regular file (or a missing one) is written beside itself under a hidden name and moved
-// into place only once every byte is written, keeping the permissions and owner of the file it
-// replaces. A symbolic link is followed and the file it points to replaced. Anything else at the
-// path (a device, a named pipe) cannot be replaced that way and is written in place.
+// Puts bytes into the file at a path. A symbolic link is followed and the file it points to
+// written.
+//
+// A missing file is written beside its place under a hidden name and moved there once every byte
+// is on the disk, so that it appears whole or not at all. An existing regular file is replaced
+// the same way when the new file can have everything the old one had: the same owner, group and
+// permissions, the same extended attributes and access control lists, no other hard link to the
+// old one, and a folder that lets this user replace it (writable; with the sticky bit, the
+// file's own). Then a failure leaves the old file as it was. Otherwise (a writable file in a
+// folder this user may not write, another user's file, a group's file, a file with several
+// names) the existing file itself is emptied and written, keeping everything it had. Anything
+// else at the path (a device, a named pipe) is written in place as well.
 //
 // Failures: EFCreateError "ファイル %s を作成できません" with the path as given when the file
 // cannot be created or opened for writing (missing folder, no right, read-only file or mount, a
-// folder of that name); EWriteError "ストリームへの書き込みエラー" when a write does not take all
-// its bytes (disk full, device error). After a failure no new file is left behind.
+// folder of that name); nothing has been written then. EWriteError "ストリームへの書き込みエラー"
+// when a write does not take all its bytes (disk full, device error): a replacement leaves the old
+// file and nothing new behind, a file written in place keeps what was written up to there.
 
 #include <QString>
 #include <cstdint>

@@ -1,133 +1,32 @@
-// Saving against real file systems and their real faults: a folder that is missing, a read-only
-// file, a tmpfs that fills up, /dev/full, a named pipe, links and long names.
+// Saving against real files and their real faults: a folder that is missing, a read-only file,
+// /dev/full, a named pipe, symbolic and hard links, extended attributes and long names. The full
+// and read-only file systems are in MountedFileSystemTest.cpp, other users in
+// SecondUserSavingTest.cpp.
 
 #include "WriteBitmapFile.h"
 
 #include "BitmapFileEncoder.h"
-#include "Exception.h"
+#include "FileTesting.h"
 #include "QStringPrinting.h"
 #include "SystemMessages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <functional>
-#include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <poll.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// The drawn picture at the depth of an X server: a file of 1,010,938 bytes.
-TBitmap Picture() {
-    TBitmap surface(737, 457, ColourDepth::Bits24);
-    for (int y = 0; y < surface.Height(); y += 3)
-        surface.FillRect(y % 700, y, y % 700 + 30, y + 2, ColourFromRgb(y & 0xFF, 40, 200));
-    return surface;
-}
-
-// "立体視.bmp" as a file manager finds it: its UTF-8 bytes.
-const std::string PictureNameOnDisk = "\xE7\xAB\x8B\xE4\xBD\x93\xE8\xA6\x96.bmp";
-
-Bytes BytesOf(const QByteArray& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-QByteArray NativeName(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-Bytes ContentOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray content = file.readAll();
-    return Bytes(content.begin(), content.end());
-}
-
-void PutContent(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(content), content.size());
-}
-
-// The names in a folder as the file system holds them, bytes and all.
-std::vector<std::string> NamesIn(const QString& folder) {
-    std::vector<std::string> names;
-    DIR* directory = ::opendir(NativeName(folder).constData());
-    if (!directory)
-        return names;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(directory);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-mode_t ModeOf(const QString& path) {
-    struct stat status {};
-    ::lstat(NativeName(path).constData(), &status);
-    return status.st_mode;
-}
-
-// Expects the failure of the given kind with the given message.
-template <typename Failure>
-void ExpectFailure(const std::function<void()>& save, const QString& message) {
-    try {
-        save();
-        ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.Message(), message);
-    } catch (const Exception& other) {
-        ADD_FAILURE() << "another failure: " << other.what();
-    }
-}
-
-// A small tmpfs mounted for one test, unmounted at its end whatever happens. Mounting needs
-// root (CI runs as root); elsewhere the test that needs it is skipped and says so.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const QString& mountPoint, const char* size) : mountPoint_(mountPoint) {
-        QDir().mkpath(mountPoint);
-        const QByteArray options = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", NativeName(mountPoint).constData(), "tmpfs", 0,
-                           options.constData()) == 0;
-        if (!mounted_)
-            failure_ = std::strerror(errno);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    ~SmallFileSystem() {
-        if (mounted_)
-            ::umount2(NativeName(mountPoint_).constData(), MNT_DETACH);
-    }
-
-    bool Mounted() const { return mounted_; }
-    const std::string& Failure() const { return failure_; }
-
-    bool MakeReadOnly() {
-        return ::mount("tmpfs", NativeName(mountPoint_).constData(), "tmpfs",
-                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QString mountPoint_;
-    bool mounted_ = false;
-    std::string failure_;
-};
 
 class SavingToFiles : public testing::Test {
 protected:
@@ -157,21 +56,125 @@ TEST_F(SavingToFiles, ANewFileHoldsThePictureUnderExactlyItsNameAndNothingElseIs
     }
 }
 
-TEST_F(SavingToFiles, ReplacingAFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+TEST_F(SavingToFiles, AFileIsReplacedByANewOneWithItsOwnerAndPermissionsAndANewOneGetsTheUsual) {
     const QString existing = PathOf(QStringLiteral("existing.bmp"));
     PutContent(existing, "earlier picture");
-    ASSERT_EQ(::chmod(NativeName(existing).constData(), 0640), 0);
+    // Root may give a file away, so it keeps another user's and group's file when replacing it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(NativeName(existing).constData(), 65533, 65532), 0);
+    }
+    ASSERT_EQ(::chmod(NativeName(existing).constData(), 02750), 0);
+    const struct stat before = StatusOf(existing);
     WriteBitmapFile(picture_, existing);
+    const struct stat after = StatusOf(existing);
     EXPECT_EQ(ContentOf(existing), pictureFile_);
-    EXPECT_EQ(ModeOf(existing) & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place instead of replaced";
+    EXPECT_EQ(after.st_mode & 07777, 02750u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
 
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const QString fresh = PathOf(QStringLiteral("fresh"));
     WriteBitmapFile(picture_, fresh);
-    EXPECT_EQ(ModeOf(fresh) & 07777, 0666u & ~mask);
+    EXPECT_EQ(StatusOf(fresh).st_mode & 07777, 0666u & ~mask);
     EXPECT_EQ(NamesIn(PathOf(QString())), (std::vector<std::string>{"existing.bmp", "fresh"}));
 }
+
+TEST_F(SavingToFiles, AFileWithTwoNamesIsWrittenInPlaceSoThatBothShowTheNewPicture) {
+    const QString first = PathOf(QStringLiteral("first.bmp"));
+    const QString second = PathOf(QStringLiteral("second.bmp"));
+    PutContent(first, "earlier picture");
+    ASSERT_EQ(::link(NativeName(first).constData(), NativeName(second).constData()), 0);
+    const ino_t inode = StatusOf(first).st_ino;
+    WriteBitmapFile(picture_, second);
+    EXPECT_EQ(ContentOf(first), pictureFile_);
+    EXPECT_EQ(ContentOf(second), pictureFile_);
+    EXPECT_EQ(StatusOf(first).st_ino, inode);
+    EXPECT_EQ(StatusOf(second).st_ino, inode);
+    EXPECT_EQ(NamesIn(PathOf(QString())), (std::vector<std::string>{"first.bmp", "second.bmp"}));
+}
+
+// The extended attributes of a file, access control lists among them, by name.
+std::map<std::string, std::string> AttributesOf(const QString& path) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t length = ::listxattr(NativeName(path).constData(), names.data(), names.size());
+    for (std::size_t at = 0; length > 0 && at < static_cast<std::size_t>(length);) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t size =
+            ::getxattr(NativeName(path).constData(), name.c_str(), value.data(), value.size());
+        value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        attributes[name] = value;
+        at += name.size() + 1;
+    }
+    return attributes;
+}
+
+// Runs setfacl with the given arguments; why it could not, or nothing.
+std::optional<std::string> SetAccessControlList(const QStringList& arguments) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("setfacl"));
+    if (program.isEmpty())
+        return "setfacl is missing (package acl)";
+    QProcess setfacl;
+    setfacl.start(program, arguments);
+    if (!setfacl.waitForFinished(30'000) || setfacl.exitCode() != 0)
+        return "setfacl failed: " + setfacl.readAllStandardError().toStdString();
+    return std::nullopt;
+}
+
+struct AttributeCase {
+    const char* name;
+    // Gives the folder or the file what the save must keep; why it cannot, or nothing.
+    std::function<std::optional<std::string>(const QString& folder, const QString& file)> prepare;
+};
+
+void PrintTo(const AttributeCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class AttributesOfAFile : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(AttributesOfAFile, AreTheSameAfterASave) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("立体視.bmp"));
+    PutContent(file, "earlier picture");
+    if (const auto unable = GetParam().prepare(folder.path(), file))
+        GTEST_SKIP() << "SKIPPED: " << *unable;
+    const auto attributes = AttributesOf(file);
+    const mode_t mode = StatusOf(file).st_mode;
+    const TBitmap picture = Picture();
+    WriteBitmapFile(picture, file);
+    EXPECT_EQ(ContentOf(file), EncodeBitmapFile(picture));
+    EXPECT_EQ(AttributesOf(file), attributes);
+    EXPECT_EQ(StatusOf(file).st_mode, mode);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{PictureNameOnDisk});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AttributesOfAFile,
+    testing::Values(
+        AttributeCase{"UserAttribute",
+                      [](const QString&, const QString& file) -> std::optional<std::string> {
+                          if (::setxattr(NativeName(file).constData(), "user.nubireka.origin",
+                                         "drawn", 5, 0) == 0)
+                              return std::nullopt;
+                          return std::string("no user attributes here: ") + std::strerror(errno);
+                      }},
+        AttributeCase{"AccessControlList",
+                      [](const QString&, const QString& file) {
+                          return SetAccessControlList(
+                              {QStringLiteral("-m"), QStringLiteral("u:65534:rw-"), file});
+                      }},
+        // The new file inherits the folder's default list, which the old file did not have.
+        AttributeCase{"NoneWhereTheFolderHasADefaultList",
+                      [](const QString& folder, const QString&) {
+                          return SetAccessControlList({QStringLiteral("-d"), QStringLiteral("-m"),
+                                                       QStringLiteral("u:65534:rwx"), folder});
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingToFiles, ALinkIsFollowedAndStaysALink) {
     const QString target = PathOf(QStringLiteral("target.bmp"));
@@ -179,14 +182,14 @@ TEST_F(SavingToFiles, ALinkIsFollowedAndStaysALink) {
     PutContent(target, "earlier picture");
     ASSERT_EQ(::symlink("target.bmp", NativeName(link).constData()), 0);
     WriteBitmapFile(picture_, link);
-    EXPECT_TRUE(S_ISLNK(ModeOf(link)));
+    EXPECT_TRUE(S_ISLNK(StatusOf(link).st_mode));
     EXPECT_EQ(ContentOf(target), pictureFile_);
 
     // A link to a file that does not exist yet creates that file.
     const QString dangling = PathOf(QStringLiteral("dangling.bmp"));
     ASSERT_EQ(::symlink("later.bmp", NativeName(dangling).constData()), 0);
     WriteBitmapFile(picture_, dangling);
-    EXPECT_TRUE(S_ISLNK(ModeOf(dangling)));
+    EXPECT_TRUE(S_ISLNK(StatusOf(dangling).st_mode));
     EXPECT_EQ(ContentOf(PathOf(QStringLiteral("later.bmp"))), pictureFile_);
 }
 
@@ -213,13 +216,13 @@ TEST_F(SavingToFiles, ANamedPipeIsWrittenInPlaceNotReplaced) {
     reader.join();
     ::close(readEnd);
     EXPECT_EQ(received, pictureFile_);
-    EXPECT_TRUE(S_ISFIFO(ModeOf(pipe)));
+    EXPECT_TRUE(S_ISFIFO(StatusOf(pipe).st_mode));
 }
 
 TEST_F(SavingToFiles, ADeviceThatIsFullFailsToWriteAndIsNotReplaced) {
     ExpectFailure<EWriteError>([&] { WriteBitmapFile(picture_, QStringLiteral("/dev/full")); },
                                SystemMessages::StreamWriteError);
-    EXPECT_TRUE(S_ISCHR(ModeOf(QStringLiteral("/dev/full"))));
+    EXPECT_TRUE(S_ISCHR(StatusOf(QStringLiteral("/dev/full")).st_mode));
 }
 
 struct UncreatableCase {
@@ -318,50 +321,6 @@ TEST_F(SavingToFiles, AFileWhosePermissionsForbidWritingIsRefusedAndStaysUnchang
     }
     EXPECT_EQ(ContentOf(existing), BytesOf("earlier picture"));
     EXPECT_EQ(NamesIn(writable), std::vector<std::string>{PictureNameOnDisk});
-}
-
-TEST_F(SavingToFiles, AFileOnAReadOnlyMountIsRefusedAndStaysUnchanged) {
-    const QString mountPoint = PathOf(QStringLiteral("mount"));
-    SmallFileSystem mount(mountPoint, "256k");
-    if (!mount.Mounted())
-        GTEST_SKIP() << "SKIPPED: mounting a tmpfs needs root (" << mount.Failure()
-                     << "); the permission-bit case covers a read-only file";
-    const QString existing = mountPoint + QStringLiteral("/立体視.bmp");
-    PutContent(existing, "earlier picture");
-    ASSERT_TRUE(mount.MakeReadOnly()) << std::strerror(errno);
-
-    ExpectFailure<EFCreateError>([&] { WriteBitmapFile(picture_, existing); },
-                                 SystemMessages::CannotCreateFile(existing));
-    // Nor can a new file be made there.
-    const QString fresh = mountPoint + QStringLiteral("/fresh.bmp");
-    ExpectFailure<EFCreateError>([&] { WriteBitmapFile(picture_, fresh); },
-                                 SystemMessages::CannotCreateFile(fresh));
-    EXPECT_EQ(ContentOf(existing), BytesOf("earlier picture"));
-    EXPECT_EQ(NamesIn(mountPoint), std::vector<std::string>{PictureNameOnDisk});
-}
-
-TEST_F(SavingToFiles, AFullDiskKeepsTheEarlierFileAndLeavesNothingBehind) {
-    const QString mountPoint = PathOf(QStringLiteral("small"));
-    // Room for the earlier file but not for the 1,010,938 bytes of the picture.
-    SmallFileSystem small(mountPoint, "384k");
-    if (!small.Mounted())
-        GTEST_SKIP() << "SKIPPED: mounting a small tmpfs needs root (" << small.Failure()
-                     << "); /dev/full covers a full device";
-    const QString existing = mountPoint + QStringLiteral("/立体視.bmp");
-    const QByteArray earlier(100'000, 'e');
-    PutContent(existing, earlier);
-
-    ExpectFailure<EWriteError>([&] { WriteBitmapFile(picture_, existing); },
-                               SystemMessages::StreamWriteError);
-    EXPECT_EQ(ContentOf(existing), Bytes(earlier.begin(), earlier.end()));
-    EXPECT_EQ(NamesIn(mountPoint), std::vector<std::string>{PictureNameOnDisk});
-
-    // Once there is room again the same save succeeds.
-    ASSERT_TRUE(QFile::remove(existing));
-    const QString smaller = mountPoint + QStringLiteral("/small.bmp");
-    TBitmap thumbnail(100, 100, ColourDepth::Bits24);
-    WriteBitmapFile(thumbnail, smaller);
-    EXPECT_EQ(ContentOf(smaller), EncodeBitmapFile(thumbnail));
 }
 
 } // namespace
