@@ -1,7 +1,6 @@
 #include "SaveCommand.h"
 
 #include "BitmapFileEncoder.h"
-#include "FailureGuard.h"
 #include "ModalScript.h"
 #include "QStringPrinting.h"
 #include "StereogramRun.h"
@@ -10,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,25 +80,6 @@ TEST_F(SaveCommandTest, AConfirmedNameGetsThePictureAndACancelWritesNothing) {
     SaveCommand(SaveDialog1, Image2);
     EXPECT_EQ(ContentOf(folder_.filePath(QStringLiteral("picture.png"))),
               EncodeBitmapFile(*Image2.Picture()));
-}
-
-TEST_F(SaveCommandTest, AFailureIsShownWithAPeriodAndLeavesEverythingAsItWas) {
-    PictureDrawn = true;
-    const QString path = folder_.filePath(QStringLiteral("missing/picture.bmp"));
-    const TBitmap before = *Image2.Picture();
-    QString shown;
-    steps_.Then(Confirming(path));
-    steps_.Then([&](QWidget& window) {
-        auto& box = *qobject_cast<QMessageBox*>(&window);
-        shown = box.text();
-        box.accept();
-    });
-    Guarded([&] { SaveCommand(SaveDialog1, Image2); })();
-
-    EXPECT_EQ(shown, QStringLiteral("ファイル %1 を作成できません.").arg(path));
-    EXPECT_TRUE(PictureDrawn);
-    EXPECT_EQ(SaveDialog1.FileName, path);
-    EXPECT_EQ(EncodeBitmapFile(*Image2.Picture()), EncodeBitmapFile(before));
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// The save command inside the click guard: a file that cannot be made is reported in the failure
+// box, and the picture, the drawn state and the remembered name stay.
+
+#include "BitmapFileEncoder.h"
+#include "FailureGuard.h"
+#include "ModalScript.h"
+#include "SaveCommand.h"
+#include "StereogramRun.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types a path into the open save dialog and confirms it with Return.
+ModalScript::Answer Confirming(const QString& path) {
+    return [path](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr) << "not the save dialog: " << modal.metaObject()->className();
+        QApplication::setActiveWindow(dialog);
+        auto& nameField = *dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameField.setFocus();
+        nameField.clear();
+        QTest::keyClicks(&nameField, path);
+        QTest::keyClick(&nameField, Qt::Key_Return);
+    };
+}
+
+TEST(SaveFailureDisplay, AFileThatCannotBeMadeIsShownWithAFullStopAndChangesNothing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QWidget owner;
+    owner.resize(300, 200);
+    TImage Image2(&owner);
+    Image2.setGeometry(0, 0, 47, 33);
+    Image2.Canvas().Brush.Color = ColourFromRgb(200, 30, 90);
+    Image2.Canvas().Ellipse(3, 4, 40, 20);
+    TSaveDialog SaveDialog1(&owner);
+    SaveDialog1.FileName = folder.filePath(QStringLiteral("立体視.bmp"));
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    PictureDrawn = true;
+    const std::vector<std::uint8_t> pictureBefore = EncodeBitmapFile(*Image2.Picture());
+
+    const QString path = folder.filePath(QStringLiteral("missing/picture.bmp"));
+    QString shown;
+    ModalScript answers({Confirming(path), [&shown](QWidget& modal) {
+                             auto* box = qobject_cast<QMessageBox*>(&modal);
+                             ASSERT_NE(box, nullptr)
+                                 << "not a message box: " << modal.metaObject()->className();
+                             shown = box->text();
+                             box->button(QMessageBox::Ok)->click();
+                         }});
+    Guarded([&] { SaveCommand(SaveDialog1, Image2); })();
+    const bool drawnAfter = PictureDrawn;
+    PictureDrawn = false;
+
+    EXPECT_TRUE(answers.AllAnswered()) << "met: " << answers.Met().join(' ').toStdString();
+    EXPECT_EQ(answers.Unexpected(), 0);
+    EXPECT_EQ(shown.toStdString(),
+              QStringLiteral("ファイル %1 を作成できません.").arg(path).toStdString());
+    EXPECT_TRUE(drawnAfter);
+    EXPECT_EQ(SaveDialog1.FileName.toStdString(), path.toStdString());
+    EXPECT_EQ(EncodeBitmapFile(*Image2.Picture()), pictureBefore);
+    EXPECT_TRUE(
+        QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+} // namespace
