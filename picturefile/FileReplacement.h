@@ -8,10 +8,11 @@
 // the same way when the new file can have everything the old one had: the same owner, group and
 // permissions, the same extended attributes and access control lists, no other hard link to the
 // old one, and a folder that lets this user replace it (writable; with the sticky bit, the
-// file's own). Then a failure leaves the old file as it was. Otherwise (a writable file in a
-// folder this user may not write, another user's file, a group's file, a file with several
-// names) the existing file itself is emptied and written, keeping everything it had. Anything
-// else at the path (a device, a named pipe) is written in place as well.
+// file's own). Then a failure leaves the old file as it was. Otherwise the existing file itself
+// is emptied and written, keeping everything it had: a writable file in a folder this user may
+// not write, a file of another user or of a group this user is not in (which only root could
+// give back), a file with several names, attributes this user cannot read or set. Anything else
+// at the path (a device, a named pipe) is written in place as well.
 //
 // Failures: EFCreateError "ファイル %s を作成できません" with the path as given when the file
 // cannot be created or opened for writing (missing folder, no right, read-only file or mount, a
