@@ -8,12 +8,12 @@
 #include <QFont>
 #include <QString>
 
-enum class TPenStyle { psSolid, psClear };
-enum class TPenMode { pmCopy };
-enum class TBrushStyle { bsSolid, bsClear };
-enum class TFontPitch { fpDefault, fpFixed, fpVariable };
+// The one pen the program draws with: a solid line one pixel wide that replaces the pixels it
+// covers. The brush is always solid, so text has an opaque background.
+enum class TPenStyle { psSolid };
 
-enum class TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Bold is the one style the program gives a font.
+enum class TFontStyle : unsigned { fsBold = 1 };
 
 // A set of font styles.
 class TFontStyles {
@@ -21,11 +21,6 @@ public:
     TFontStyles() = default;
     TFontStyles(TFontStyle style) : bits_(static_cast<unsigned>(style)) {}
     bool Contains(TFontStyle style) const { return bits_ & static_cast<unsigned>(style); }
-    TFontStyles operator|(TFontStyle style) const {
-        TFontStyles result = *this;
-        result.bits_ |= static_cast<unsigned>(style);
-        return result;
-    }
     bool operator==(const TFontStyles&) const = default;
 
 private:
@@ -34,17 +29,12 @@ private:
 
 struct TPen {
     TColor Color = clBlack;
-    int Width = 1;
     TPenStyle Style = TPenStyle::psSolid;
-    TPenMode Mode = TPenMode::pmCopy;
 };
 
 struct TBrush {
     TColor Color = clWhite;
-    TBrushStyle Style = TBrushStyle::bsSolid;
 };
-
-constexpr int SHIFTJIS_CHARSET = 128;
 
 class TFont {
 public:
@@ -54,13 +44,10 @@ public:
     // Negative: the character height in pixels, internal leading excluded.
     int Height;
     TFontStyles Style;
-    int Charset = SHIFTJIS_CHARSET;
-    TFontPitch Pitch = TFontPitch::fpDefault;
     TColor Color = clWindowText;
 
     // Sets the height for a size in points on the screen.
     void SetSize(int points);
-    int Size() const;
 
     // The font as Qt realises it for drawing.
     QFont Realise() const;

@@ -43,9 +43,8 @@ void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
     if (!painter.begin(&image))
         throw EInvalidOperation(SystemMessages::CannotDrawOnCanvas);
     painter.setClipRect(box);
-    if (Brush.Style == TBrushStyle::bsSolid)
-        painter.fillRect(
-            box, QColor(QRgb(TBitmap::WordOfColour(ReduceColour(Brush.Color, bitmap_.Depth())))));
+    painter.fillRect(
+        box, QColor(QRgb(TBitmap::WordOfColour(ReduceColour(Brush.Color, bitmap_.Depth())))));
     if (emboldening > 0) {
         // A face without a bold design: the outlines are widened by a stroke around them, and
         // the advance grows by as much.
@@ -71,23 +70,11 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     Normalise(y1, y2);
     if (x1 == x2 || y1 == y2)
         return;
-    const bool outlined = Pen.Style == TPenStyle::psSolid;
-    const bool filled = Brush.Style == TBrushStyle::bsSolid;
-    if (outlined && (x2 - x1 <= 2 || y2 - y1 <= 2)) {
-        // No inside: the whole box is outline. The dots of a drawing run take this path.
-        bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
-    } else if (outlined && filled) {
-        // The whole box in the pen colour, then the inside over it.
-        bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
+    // The whole box in the pen colour, then the inside over it. A box two pixels wide or high,
+    // such as a dot of a drawing run, has no inside: it is all outline.
+    bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
+    if (x2 - x1 > 2 && y2 - y1 > 2)
         bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);
-    } else if (outlined) {
-        bitmap_.FillRect(x1, y1, x2, y1 + 1, Pen.Color);
-        bitmap_.FillRect(x1, y2 - 1, x2, y2, Pen.Color);
-        bitmap_.FillRect(x1, y1, x1 + 1, y2, Pen.Color);
-        bitmap_.FillRect(x2 - 1, y1, x2, y2, Pen.Color);
-    } else if (filled) {
-        bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);
-    }
     Changed();
 }
 
@@ -109,8 +96,6 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         const double dy = (row + 0.5 - radiusY) / radiusY;
         return dx * dx + dy * dy <= 1.0;
     };
-    const bool outlined = Pen.Style == TPenStyle::psSolid;
-    const bool filled = Brush.Style == TBrushStyle::bsSolid;
     // Only the part of the box that lies on the bitmap is visited.
     const int firstRow = std::max(0, -y1);
     const int lastRow = std::min(height, bitmap_.Height() - y1);
@@ -122,10 +107,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                 continue;
             const bool edge = !inside(column - 1, row) || !inside(column + 1, row) ||
                               !inside(column, row - 1) || !inside(column, row + 1);
-            if (edge && outlined)
-                bitmap_.SetPixel(x1 + column, y1 + row, Pen.Color);
-            else if (!edge && filled)
-                bitmap_.SetPixel(x1 + column, y1 + row, Brush.Color);
+            bitmap_.SetPixel(x1 + column, y1 + row, edge ? Pen.Color : Brush.Color);
         }
     }
     Changed();
