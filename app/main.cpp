@@ -3,6 +3,7 @@
 
 #include "ApplicationIcon.h"
 #include "FontSubstitutes.h"
+#include "QtTranslation.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int, char** argv) {
     int qtArgumentCount = 1;
     char* qtArguments[] = {argv[0], nullptr};
     QApplication application(qtArgumentCount, qtArguments);
+    InstallQtTranslation();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setWindowIcon(ApplicationIcon());
     RegisterFontSubstitutes();

@@ -12,7 +12,7 @@ import urllib.parse
 import main_window as mw
 from harness import Image, Session, is_dark, main, wait_until
 
-PRINT_DIALOG = "Print"  # the title of Qt's print dialog in the C locale
+PRINT_DIALOG = "印刷"  # the title of Qt's print dialog, in its Japanese translation
 QUEUE = "nubireka-pdf"
 WINDOW_PIXELS_PER_INCH = 96
 COMPLETED_JOBS_REQUEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",

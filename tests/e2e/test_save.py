@@ -9,7 +9,7 @@ import unittest
 import main_window as mw
 from harness import Session, main, wait_until
 
-DIALOG_TITLE = "Save As"  # Qt's own title for a save dialog
+DIALOG_TITLE = "名前を付けて保存"  # Qt's own title for a save dialog, in its Japanese translation
 FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
 WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
 FILE_SIZE_24_BITS = 1_010_938
