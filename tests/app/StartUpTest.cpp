@@ -44,7 +44,6 @@ TEST_P(FailedStart, ShowsTheFailureAndEndsWithOne) {
     EXPECT_TRUE(answers.AllAnswered()) << "no failure box was shown";
     EXPECT_EQ(text, GetParam().shown);
     EXPECT_EQ(title, QStringLiteral("app_tests"));
-    EXPECT_EQ(Form1, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

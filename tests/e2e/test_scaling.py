@@ -7,7 +7,8 @@ import os
 import unittest
 
 import main_window as mw
-from harness import MAIN_WINDOW_NAME, Session, is_dark, is_white, main, text_ink_size
+from harness import (MAIN_WINDOW_NAME, Session, is_dark, is_white, main, program_path,
+                     text_ink_size)
 
 # At 12, 15 and 18 pixels the window font measures 13, 16 and 20 pixels high: the layout grows
 # by 16/13 at 120 pixels per inch and by 20/13 at 144. Each edge is scaled and rounded; the
@@ -133,7 +134,7 @@ class FailedStartTest(unittest.TestCase):
             file.write("Xft.dpi: 5000\n")
         session.run("xrdb", "-merge", "-nocpp", resources)
         session.start_program(wait_for=None)
-        name = os.path.basename(session.program_file).split(".")[0]
+        name = os.path.basename(program_path()).split(".")[0]
         title = name[:1] + name[1:].lower()
         box = session.wait_window(title)
         self.assertEqual(session.window_name(box), title)
