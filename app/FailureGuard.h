@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the program catches its failures: every click handler runs inside this guard, which
-// shows what escapes it and lets the program go on. Nothing else catches them.
+// Where the program catches its failures: every click handler, and the start-up around the
+// message loop, runs inside this guard, which shows what escapes it and lets the program go on.
+// Nothing else catches them.
 
 #include "Exception.h"
 #include "ShowFailure.h"
