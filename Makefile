@@ -2,8 +2,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test bench build packages format
+.PHONY: run test bench build packages format install package
 
 packages:
 	bash scripts/install-packages.sh
@@ -20,6 +21,14 @@ test: build
 
 bench: build
 	bash bench/run-benchmarks.sh $(BUILD)
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage` stages the installed files elsewhere.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in the build folder; prints its path.
+package: build
+	bash scripts/build-package.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
