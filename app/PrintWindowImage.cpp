@@ -6,13 +6,12 @@
 #include "SystemMessages.h"
 #include "TForm1.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <cmath>
 
 namespace {
 // Ends the page and the document when the job goes out of scope, also after a failure, so the
-// job is closed and sent as far as it got.
+// job is closed and sent as far as it got; while it is sent, the window handles what waits.
 class PrintJob {
 public:
     explicit PrintJob(TPrinter& printer) : printer_(printer), page_(printer.BeginDoc()) {}
@@ -51,12 +50,6 @@ QSize PrintedSize(const QSize& image, const QPaintDevice& printer, int screenPix
             static_cast<int>(std::lround(static_cast<double>(image.height()) *
                                          printer.logicalDpiY() / screenPixelsPerInch))};
 }
-
-// While the print system takes the page, the window goes on handling what waits for it: it
-// repaints, and commands run inside the print.
-void LetWaitingEventsThrough() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 } // namespace
 
 void TForm1::PrintWindowImage() {
@@ -68,5 +61,4 @@ void TForm1::PrintWindowImage() {
     // From the printable area's top-left corner; neither centred nor shrunk: what lies beyond the
     // printable area is lost.
     page.drawImage(QRect(QPoint(0, 0), printedSize), windowImage);
-    LetWaitingEventsThrough();
 }

@@ -1,9 +1,12 @@
 #include "Printer.h"
 
 #include "Exception.h"
+#include "PrinterCopy.h"
 #include "SystemMessages.h"
 
+#include <QEventLoop>
 #include <QPrinterInfo>
+#include <QThread>
 
 namespace {
 // Printer pixels: the drawing is sized by the printer's own resolution.
@@ -26,24 +29,18 @@ void TPrinter::TakeSystemDefault() {
     if (systemDefault.isNull() || !IsInstalledPrinter(systemDefault.printerName()))
         throw EPrinter(SystemMessages::NoDefaultPrinter);
     printer_ = std::make_unique<QPrinter>(systemDefault, PrinterPixels);
+    settings_ = CopyPrinter(*printer_);
 }
 
 std::unique_ptr<QPrinter> TPrinter::CopyForDialog() const {
-    auto copy = std::make_unique<QPrinter>(PrinterPixels);
-    copy->setPrinterName(printer_->printerName());
-    copy->setPageLayout(printer_->pageLayout());
-    copy->setCopyCount(printer_->copyCount());
-    copy->setCollateCopies(printer_->collateCopies());
-    copy->setDuplex(printer_->duplex());
-    copy->setColorMode(printer_->colorMode());
-    copy->setPageOrder(printer_->pageOrder());
-    return copy;
+    return CopyPrinter(*settings_);
 }
 
 void TPrinter::Replace(std::unique_ptr<QPrinter> chosen) {
     if (Printing())
         throw EPrinter(SystemMessages::Printing);
     printer_ = std::move(chosen);
+    settings_ = CopyPrinter(*printer_);
     // The number of copies chosen in the dialog is already in the printer's settings; the
     // print system makes the copies. A printer the print system no longer knows has no settings.
     if (QPrinterInfo::printerInfo(printer_->printerName()).isNull() ||
@@ -70,6 +67,13 @@ QPainter& TPrinter::BeginDoc() {
 void TPrinter::EndDoc() {
     if (!painter_)
         return;
-    painter_->end();
+    // Ending the document writes it and sends it to the print system, which can take a while; a
+    // painter on a printer may be ended on another thread, while this one handles the events.
+    QEventLoop handOver;
+    std::unique_ptr<QThread> ending(QThread::create([this] { painter_->end(); }));
+    QObject::connect(ending.get(), &QThread::finished, &handOver, &QEventLoop::quit);
+    ending->start();
+    handOver.exec();
+    ending->wait();
     painter_.reset();
 }

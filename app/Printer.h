@@ -21,8 +21,9 @@ public:
     // printer or its name is not that of an installed printer.
     void TakeSystemDefault();
 
-    // A separate printer object on the current printer with a copy of its settings, for a print
-    // dialog to change; the current printer stays as it is until Replace.
+    // A separate printer object on the current printer with a copy of all its settings, for a
+    // print dialog to change; the current printer stays as it is until Replace. Also while
+    // printing, from the settings as they were when the job began.
     std::unique_ptr<QPrinter> CopyForDialog() const;
 
     // Makes the printer and settings confirmed in a print dialog the current printer. Refused
@@ -36,10 +37,15 @@ public:
     // the page to draw on, in printer pixels from the printable area's top-left corner.
     QPainter& BeginDoc();
 
-    // Ends the page and the document and hands the job to the print system.
+    // Ends the page and the document and hands the job to the print system. Until the print
+    // system has it, the window goes on handling what waits for it: it repaints, and commands run
+    // inside the print.
     void EndDoc();
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    // A copy of the current printer's settings that printing never touches: the document is
+    // ended on a thread of its own while a dialog may copy them.
+    std::unique_ptr<QPrinter> settings_;
     std::unique_ptr<QPainter> painter_;
 };

@@ -2,6 +2,7 @@
 
 #include "FailureGuard.h"
 #include "PatternCheck.h"
+#include "PrintCommand.h"
 #include "SaveCommand.h"
 #include "ScreenMetrics.h"
 #include "StereogramRun.h"
@@ -182,12 +183,7 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::Button3Click(QObject*) {
-    if (!PictureDrawn)
-        return;
-    Form1->Edit1->setText(QStringLiteral("    "));
-    if (!Form1->PrintDialog1->Execute())
-        return;
-    Form1->PrintWindowImage();
+    PrintCommand(*Form1->Edit1, *Form1->PrintDialog1, *Form1);
 }
 
 void TForm1::Button4Click(QObject*) {

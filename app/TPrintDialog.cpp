@@ -18,8 +18,12 @@ bool TPrintDialog::Execute() {
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     dialog.setWindowModality(Qt::ApplicationModal);
     PlaceOnOwnersMonitor(dialog, owner_);
+    memory_.Restore(dialog, *choice);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // A dialog confirmed while printing changes nothing.
+    if (!printer_.Printing())
+        memory_.Remember(dialog, *choice);
     printer_.Replace(std::move(choice));
     return true;
 }

@@ -1,9 +1,12 @@
 #include "PrintDialogAnswers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 ModalScript::Answer ConfirmPrint(const QString& printer, int copies) {
@@ -41,4 +44,21 @@ ModalScript::Answer CloseMessageBox(QString& text) {
             text = box->text();
         Cancel(modal);
     };
+}
+
+void InPrinterProperties(QWidget& printDialog, const std::function<void(QDialog&)>& use) {
+    auto* button = printDialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_NE(button, nullptr);
+    bool used = false;
+    // The properties open modally inside the click; the answer comes from their event loop.
+    QTimer::singleShot(0, [&] {
+        auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!properties || properties == &printDialog)
+            return;
+        use(*properties);
+        used = true;
+        properties->accept();
+    });
+    button->click();
+    EXPECT_TRUE(used) << "the printer properties did not open";
 }

@@ -4,7 +4,9 @@
 
 #include "ModalScript.h"
 
+#include <QDialog>
 #include <QString>
+#include <functional>
 
 // Confirms a print dialog; on the named printer and with the number of copies when given.
 ModalScript::Answer ConfirmPrint(const QString& printer = {}, int copies = 0);
@@ -12,3 +14,6 @@ ModalScript::Answer ConfirmPrint(const QString& printer = {}, int copies = 0);
 ModalScript::Answer ReadPrintDialog(QString& printer, int& copies);
 // Copies a message box's text and closes it.
 ModalScript::Answer CloseMessageBox(QString& text);
+// Opens the printer properties of a print dialog, lets the function change or read them there,
+// and confirms them.
+void InPrinterProperties(QWidget& printDialog, const std::function<void(QDialog&)>& use);

@@ -176,6 +176,108 @@ TEST_F(PrintWindowTest, SecondDialogOpensOnThePrinterAndCopiesConfirmedInTheFirs
     EXPECT_EQ(shownCopies, 3);
 }
 
+// The printer's properties, as the dialog offers them and as the print system keeps them on the
+// job: pages per sheet, a banner before the job, and the resolution and paper source of the PPD.
+struct PrinterProperty {
+    const char* control; // the properties' control, by its name or by the choice it offers
+    QString choice;      // the text shown for the choice
+    const char* jobAttribute;
+    QString jobValue;
+};
+const PrinterProperty ChosenProperties[] = {
+    {"pagesPerSheetCombo", QStringLiteral("2 (2x1)"), "number-up", QStringLiteral("2")},
+    {"startBannerPageCombo", {}, "job-sheets", QStringLiteral("standard,none")},
+    {"600 dpi", QStringLiteral("600 dpi"), "Resolution", QStringLiteral("600dpi")},
+    {"Lower Tray", QStringLiteral("Lower Tray"), "InputSlot", QStringLiteral("Lower")},
+};
+// The banner's choices are translated: the second one is the standard banner.
+constexpr int StandardBanner = 1;
+
+QComboBox* PropertyControl(QDialog& properties, const PrinterProperty& property) {
+    if (auto* named = properties.findChild<QComboBox*>(QLatin1StringView(property.control)))
+        return named;
+    for (auto* combo : properties.findChildren<QComboBox*>())
+        if (combo->findText(QLatin1StringView(property.control)) >= 0)
+            return combo;
+    return nullptr;
+}
+
+// The choice a control shows: its text, or for the banner its place.
+QString ShownChoice(const QComboBox& combo, const PrinterProperty& property) {
+    return property.choice.isEmpty() ? QString::number(combo.currentIndex()) : combo.currentText();
+}
+
+void ChooseProperties(QDialog& properties) {
+    for (const PrinterProperty& property : ChosenProperties) {
+        QComboBox* combo = PropertyControl(properties, property);
+        ASSERT_NE(combo, nullptr) << property.control;
+        combo->setCurrentIndex(property.choice.isEmpty() ? StandardBanner
+                                                         : combo->findText(property.choice));
+    }
+}
+
+// Every chosen property is on the job, as the server keeps it.
+void ExpectChosenPropertiesOn(const QueuedJob& job) {
+    const QMap<QString, QString> attributes = JobAttributes(DefaultQueue, job.id);
+    for (const PrinterProperty& property : ChosenProperties)
+        EXPECT_EQ(attributes.value(QLatin1StringView(property.jobAttribute)), property.jobValue)
+            << property.jobAttribute << " of job " << job.id;
+}
+
+TEST_F(PrintWindowTest, PrinterPropertiesConfirmedOnceStayForTheNextDialogsAndJobs) {
+    window.DrawPicture();
+    {
+        ModalScript answers({[](QWidget& dialog) {
+            InPrinterProperties(dialog, ChooseProperties);
+            qobject_cast<QDialog*>(&dialog)->accept();
+        }});
+        window.PressPrint();
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
+
+    // Confirmed again without opening the properties: the job still carries them.
+    {
+        ModalScript answers({ConfirmPrint()});
+        window.PressPrint();
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs + 1));
+
+    // The properties of the next dialog show them.
+    QStringList shown;
+    ModalScript answers({[&](QWidget& dialog) {
+        InPrinterProperties(dialog, [&](QDialog& properties) {
+            for (const PrinterProperty& property : ChosenProperties)
+                if (QComboBox* combo = PropertyControl(properties, property))
+                    shown << ShownChoice(*combo, property);
+        });
+        Cancel(dialog);
+    }});
+    window.PressPrint();
+    EXPECT_TRUE(answers.AllAnswered());
+    QStringList chosen;
+    for (const PrinterProperty& property : ChosenProperties)
+        chosen << (property.choice.isEmpty() ? QString::number(StandardBanner) : property.choice);
+    EXPECT_EQ(shown, chosen);
+}
+
+// The print system gets the document while the window goes on handling what waits: a command
+// started inside the print still runs when the job reaches the queue.
+TEST_F(PrintWindowTest, JobReachesTheQueueWhileTheWindowHandlesACommandInsideThePrint) {
+    window.DrawPicture();
+    {
+        ModalScript answers({ConfirmPrint()});
+        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+    }
+    std::optional<QueuedJob> arrivedInside;
+    QTimer::singleShot(0, [&] { arrivedInside = WaitForNextJob(DefaultQueue, defaultQueueJobs); });
+    window.form->PrintWindowImage();
+    ASSERT_TRUE(arrivedInside.has_value()) << "the document went out only after the window waited";
+    EXPECT_EQ(PdfPageCount(PrintedPdf(arrivedInside->id)), 1);
+    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
+}
+
 // While the page is handed over the window handles what waits: a second print fails with
 // "印刷中", a drawing run runs and does not change the page, captured before.
 TEST_F(PrintWindowTest, CommandsStartedWhilePrintingRunInsideThePrint) {
