@@ -234,9 +234,12 @@ public:
     bool Created() const { return created_; }
     int Descriptor() const { return descriptor_; }
 
-    // False when not every byte reached the disk.
-    bool Fill(const std::vector<std::uint8_t>& bytes) {
-        const bool written = WriteAll(descriptor_, bytes) && ::fsync(descriptor_) == 0;
+    // False when not every byte reached the disk. Writing clears the set-user-ID and
+    // set-group-ID bits for all but root, so permissions to keep are set once more afterwards.
+    bool Fill(const std::vector<std::uint8_t>& bytes, std::optional<mode_t> permissions) {
+        const bool written = WriteAll(descriptor_, bytes) &&
+                             (!permissions || ::fchmod(descriptor_, *permissions) == 0) &&
+                             ::fsync(descriptor_) == 0;
         const bool closed = ::close(std::exchange(descriptor_, -1)) == 0;
         return written && closed;
     }
@@ -260,7 +263,7 @@ void WriteNewFile(const QByteArray& target, const std::vector<std::uint8_t>& byt
     FileBeside file(target);
     if (!file.Created())
         RaiseCannotCreate(pathAsGiven);
-    if (!file.Fill(bytes))
+    if (!file.Fill(bytes, std::nullopt))
         RaiseWriteError();
     if (!file.MoveIntoPlace())
         RaiseCannotCreate(pathAsGiven);
@@ -283,7 +286,7 @@ bool ReplacedByNewFile(const QByteArray& target, const struct stat& replaced,
     // means being that owner or root.
     if (!CarriesOver(file.Descriptor(), target, replaced))
         return false;
-    if (!file.Fill(bytes))
+    if (!file.Fill(bytes, replaced.st_mode & 07777))
         RaiseWriteError();
     if (file.MoveIntoPlace())
         return true;

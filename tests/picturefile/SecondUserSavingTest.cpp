@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    OtherUser, OtherUser, false, false},
                     SecondUserCase{"AnotherUsersFileOfASharedGroup", 02775, 0, SharedGroup, 0664,
                                    OtherUser, SharedGroup, true, false},
-                    SecondUserCase{"OwnFileOfASharedGroup", 02775, 0, SharedGroup, 0664, Saver,
-                                   SharedGroup, true, true}),
+                    SecondUserCase{"OwnSetGroupIdFileOfASharedGroup", 02775, 0, SharedGroup, 02770,
+                                   Saver, SharedGroup, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingAsSecondUser, AnotherUsersFileClosedToOthersIsRefusedInAStickyFolder) {
