@@ -49,8 +49,7 @@ def rgba_of(path):
 
 
 def window_icons(session, window):
-    """The images of the window's _NET_WM_ICON as {size: RGBA bytes}, fully transparent
-    pixels as zeros."""
+    """The images of the window's _NET_WM_ICON as {size: (width, height, RGBA bytes)}."""
     output = session.run("xprop", "-id", str(window), "-notype", "32c", "_NET_WM_ICON")
     values = [int(value) for value in output.split("=", 1)[1].replace(",", " ").split()]
     icons, at = {}, 0
@@ -58,15 +57,14 @@ def window_icons(session, window):
         width, height = values[at], values[at + 1]
         pixels = bytearray()
         for argb in values[at + 2:at + 2 + width * height]:
-            alpha = argb >> 24
-            pixels += bytes((argb >> 16 & 255, argb >> 8 & 255, argb & 255, alpha)
-                            if alpha else (0, 0, 0, 0))
+            pixels += bytes((argb >> 16 & 255, argb >> 8 & 255, argb & 255, argb >> 24))
         icons[width] = (width, height, bytes(pixels))
         at += 2 + width * height
     return icons
 
 
 def transparent_as_zeros(image):
+    """The image with every fully transparent pixel as zeros, whatever colour it hides."""
     width, height, rgba = image
     pixels = bytearray()
     for at in range(0, len(rgba), 4):
@@ -83,8 +81,11 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertIn("Graphics", entry["Categories"].split(";"))
         self.assertEqual(entry["Terminal"], "false")
         for size in ICON_SIZES:
-            width, height, _ = rgba_of(icon_path(entry["Icon"], size))
+            width, height, rgba = rgba_of(icon_path(entry["Icon"], size))
             self.assertEqual((width, height), (size, size))
+            # The pyramid: a transparent corner, an opaque middle of its lower half.
+            middle = (size * 3 // 4 * size + size // 2) * 4
+            self.assertEqual((rgba[3], rgba[middle + 3]), (0, 255), size)
         metainfo = glob.glob(os.path.join(prefix(), "share", "metainfo", "*.metainfo.xml"))
         self.assertEqual(len(metainfo), 1, metainfo)
         with open(metainfo[0], encoding="utf-8") as file:
@@ -122,8 +123,8 @@ class InstalledProgramTest(unittest.TestCase):
         icons = window_icons(session, window)
         self.assertEqual(sorted(icons), [16, 32])
         for size in (16, 32):
-            self.assertEqual(icons[size], transparent_as_zeros(rgba_of(icon_path(entry["Icon"],
-                                                                                 size))), size)
+            self.assertEqual(transparent_as_zeros(icons[size]),
+                             transparent_as_zeros(rgba_of(icon_path(entry["Icon"], size))), size)
 
         session.type("あい")
         session.key("alt+a")
