@@ -1,4 +1,5 @@
 # The two commands of the README: `make run` and `make test`; `make bench` runs the benchmarks.
+# `make install` (PREFIX, DESTDIR) and `make package` (the Debian package) install the program.
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
