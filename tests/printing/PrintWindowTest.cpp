@@ -216,7 +216,7 @@ void ChooseProperties(QDialog& properties) {
     }
 }
 
-// Every chosen property is on the job, as the server keeps it.
+// Every chosen property is on the job of the default queue, as the server keeps it.
 void ExpectChosenPropertiesOn(const QueuedJob& job) {
     const QMap<QString, QString> attributes = JobAttributes(DefaultQueue, job.id);
     for (const PrinterProperty& property : ChosenProperties)
@@ -260,6 +260,29 @@ TEST_F(PrintWindowTest, PrinterPropertiesConfirmedOnceStayForTheNextDialogsAndJo
     for (const PrinterProperty& property : ChosenProperties)
         chosen << (property.choice.isEmpty() ? QString::number(StandardBanner) : property.choice);
     EXPECT_EQ(shown, chosen);
+}
+
+// Another printer chosen in the next dialog has its own properties, not those of the first.
+TEST_F(PrintWindowTest, PrinterPropertiesStayWithThePrinterTheyWereChosenFor) {
+    window.DrawPicture();
+    {
+        ModalScript answers({[](QWidget& dialog) {
+            InPrinterProperties(dialog, ChooseProperties);
+            qobject_cast<QDialog*>(&dialog)->accept();
+        }});
+        window.PressPrint();
+    }
+    ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
+    {
+        ModalScript answers({ConfirmPrint(OtherQueue)});
+        window.PressPrint();
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    const QueuedJob job = NextJob(OtherQueue, otherQueueJobs);
+    const QMap<QString, QString> attributes = JobAttributes(OtherQueue, job.id);
+    for (const PrinterProperty& property : ChosenProperties)
+        EXPECT_NE(attributes.value(QLatin1StringView(property.jobAttribute)), property.jobValue)
+            << property.jobAttribute;
 }
 
 // The print system gets the document while the window goes on handling what waits: a command
