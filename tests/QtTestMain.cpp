@@ -8,13 +8,16 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // Without a runtime folder Qt makes /tmp/runtime-<user> and leaves it; the tests keep theirs
-    // in the build tree.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStringLiteral(NUBIREKA_TEST_RUNTIME_DIR);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    // Qt keeps settings (the file dialog's history) and caches in the user's folders, and
+    // without a runtime folder makes /tmp/runtime-<user>; the tests keep all of it in the build
+    // tree.
+    const QString home = QStringLiteral(NUBIREKA_TEST_HOME_DIR);
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home + QLatin1Char('/') + QLatin1String(variable);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, QFile::encodeName(folder));
     }
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
