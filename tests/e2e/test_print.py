@@ -47,8 +47,7 @@ def printed_pdf(job_id):
 
 class PrintTest(unittest.TestCase):
     def setUp(self):
-        self.session = Session().__enter__()
-        self.addCleanup(self.session.close)
+        self.session = self.enterContext(Session())
         self.window = self.session.start_program()
 
     def test_prints_the_window_through_the_dialog(self):
