@@ -21,8 +21,8 @@
 # - `stop` ends the supervisor and cupsd, waiting until both are gone, and removes STATE_DIR;
 # - `start` first stops a server left in the same STATE_DIR.
 #
-# As root, cupsd runs its filters as lp but the backend as root, since the backend's file is not
-# executable by others; so the printed files can be written into STATE_DIR in either case.
+# As root, cupsd runs in a user namespace of its own in which it is an ordinary user (run_cupsd),
+# so that in either case its filters and backend run as the caller and reach STATE_DIR.
 set -euo pipefail
 
 usage() {
@@ -99,13 +99,8 @@ MaxJobs 0
   </Limit>
 </Policy>
 EOF
-    # Root's cupsd runs filters as lp; an ordinary user's runs everything as that user.
-    local accounts
-    if [ "$(id -u)" -eq 0 ]; then
-        accounts=$'User lp\nGroup lp\nSystemGroup root'
-    else
-        accounts="SystemGroup $(id -gn)"
-    fi
+    # cupsd runs everything as the account it runs as (see run_cupsd).
+    local accounts="SystemGroup $(cupsd_group)"
     cat >"$state_dir/etc/cups-files.conf" <<EOF
 ServerRoot $state_dir/etc
 RequestRoot $state_dir/spool
@@ -137,11 +132,32 @@ server_running() {
     lpstat -h "$socket" -r 2>/dev/null | grep -q "is running"
 }
 
+# An ordinary user's cupsd runs its filters and backends as that user, so they can read and write
+# the state folder wherever the build tree is. Root's would run them as lp, which may not even
+# reach a build tree in a private folder; so root's cupsd runs in a user namespace in which it is
+# the ordinary user nobody, while the files it makes are root's as before.
+run_cupsd() {
+    local cupsd=(/usr/sbin/cupsd -f -c "$state_dir/etc/cupsd.conf" -s "$state_dir/etc/cups-files.conf")
+    if [ "$(id -u)" -eq 0 ]; then
+        exec unshare --user --map-user=nobody --map-group=nogroup "${cupsd[@]}"
+    fi
+    exec "${cupsd[@]}"
+}
+
+# The group cupsd runs in, as it sees itself.
+cupsd_group() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo nogroup
+    else
+        id -gn
+    fi
+}
+
 # Runs cupsd until it ends or the watched process is gone, then ends it.
 supervise() {
     local watched=$1 watched_start
     watched_start=$(process_start_time "$watched") || exit 0
-    /usr/sbin/cupsd -f -c "$state_dir/etc/cupsd.conf" -s "$state_dir/etc/cups-files.conf" &
+    run_cupsd &
     local cupsd=$!
     echo "$cupsd" >"$cupsd_pid_file"
     trap 'kill "$cupsd" 2>/dev/null; wait "$cupsd"; exit 0' TERM INT
