@@ -80,3 +80,19 @@ def wait_for_picture(session, window):
     window shows only once the drawing run has ended; returns the screenshot."""
     return session.wait_for_shot(window, lambda shot: has_guide_dots(picture_of(shot)),
                                  "the stereogram with its guide dots", "picture")
+
+
+def outline_faults(shot, rectangle):
+    """Where a control's outline does not lie exactly on the rectangle (x, y, width, height):
+    the middle of each edge must differ from the window's face, the pixel just outside it must
+    not. An empty list when it does."""
+    x, y, width, height = rectangle
+    face = shot.pixel(5, 5)
+    middle_x, middle_y = x + width // 2, y + height // 2
+    edges = [((x, middle_y), (x - 1, middle_y)),
+             ((x + width - 1, middle_y), (x + width, middle_y)),
+             ((middle_x, y), (middle_x, y - 1)),
+             ((middle_x, y + height - 1), (middle_x, y + height))]
+    faults = [f"edge at {edge}" for edge, _ in edges if shot.pixel(*edge) == face]
+    faults += [f"outside at {outside}" for _, outside in edges if shot.pixel(*outside) != face]
+    return faults

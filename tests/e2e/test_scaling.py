@@ -33,21 +33,6 @@ SCREENS = {
 ENLARGED_WINDOW = (1200, 800)
 
 
-def edge_faults(shot, rectangle):
-    """Where the control's outline does not lie exactly on the rectangle: the middle of each
-    edge differs from the window's face, the pixel just outside it does not."""
-    x, y, width, height = rectangle
-    face = shot.pixel(5, 5)
-    middle_x, middle_y = x + width // 2, y + height // 2
-    edges = [((x, middle_y), (x - 1, middle_y)),
-             ((x + width - 1, middle_y), (x + width, middle_y)),
-             ((middle_x, y), (middle_x, y - 1)),
-             ((middle_x, y + height - 1), (middle_x, y + height))]
-    faults = [f"edge at {edge}" for edge, _ in edges if shot.pixel(*edge) == face]
-    faults += [f"outside at {outside}" for _, outside in edges if shot.pixel(*outside) != face]
-    return faults
-
-
 def ink_width(shot, area):
     box = shot.bounding_box(is_dark, area)
     return 0 if box is None else box[2] - box[0] + 1
@@ -77,11 +62,11 @@ class ScaledWindowTest(unittest.TestCase):
                 # Painted at the enlarged size: the white image area shows at its place.
                 shot = session.wait_for_shot(
                     window, lambda shot: shot.width == ENLARGED_WINDOW[0] and
-                    not edge_faults(shot, image), "the enlarged window painted", "enlarged")
+                    not mw.outline_faults(shot, image), "the enlarged window painted", "enlarged")
                 self.assertEqual(shot.count(lambda colour: not is_white(colour), image), 0,
                                  "the image area is white")
                 for name in ("Edit1", *(name for name, _, _ in mw.BUTTONS)):
-                    self.assertEqual(edge_faults(shot, layout[name]), [], name)
+                    self.assertEqual(mw.outline_faults(shot, layout[name]), [], name)
                 for name, _, caption in mw.BUTTONS:
                     x, y, width, height = layout[name]
                     expected, _ = text_ink_size(caption, mw.WINDOW_FACE,

@@ -38,18 +38,8 @@ class AppearanceTest(MainWindowTest):
             self.assertEqual(shot.count(is_white, rectangle), 0, rectangle)
 
     def assert_occupies(self, shot, name, rectangle):
-        """The control's frame lies exactly on the rectangle: each edge's middle differs from
-        the window's face, the pixel just outside it does not."""
-        x, y, width, height = rectangle
-        face = shot.pixel(5, 5)
-        middle_x, middle_y = x + width // 2, y + height // 2
-        edges = [((x, middle_y), (x - 1, middle_y)),
-                 ((x + width - 1, middle_y), (x + width, middle_y)),
-                 ((middle_x, y), (middle_x, y - 1)),
-                 ((middle_x, y + height - 1), (middle_x, y + height))]
-        for edge, outside in edges:
-            self.assertNotEqual(shot.pixel(*edge), face, f"{name}: edge at {edge}")
-            self.assertEqual(shot.pixel(*outside), face, f"{name}: outside at {outside}")
+        """The control's frame lies exactly on the rectangle."""
+        self.assertEqual(mw.outline_faults(shot, rectangle), [], name)
 
     def assert_caption(self, shot, name, area, caption, centred_in=None):
         """The caption's ink lies in the area and is as wide as the caption rendered in the
