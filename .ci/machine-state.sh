@@ -22,8 +22,11 @@ temporary=${TMPDIR:-/tmp}
 process_names='^(cupsd|Xvfb|openbox|nubireka|.*_tests|[A-Za-z]+Test|ipptool|lp|lpstat|xdotool|import|unshare)$'
 
 mounts() { awk '{ print $5, $9, $10 }' /proc/self/mountinfo | sort; }
-etc_files() { find /etc -xdev -printf '%p %y %s %T@\n' 2>/dev/null | sort; }
-temporary_entries() { find "$temporary" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort; }
+# An ordinary user cannot read every folder under /etc; what it can read is compared.
+etc_files() { { find /etc -xdev -printf '%p %y %s %T@\n' 2>/dev/null || true; } | sort; }
+temporary_entries() {
+    { find "$temporary" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null || true; } | sort
+}
 processes() { ps -eo pid=,comm= | awk -v names="$process_names" '$2 ~ names { print $1, $2 }' | sort; }
 
 note() {
