@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,4 +45,32 @@ void ModalScript::Poll() {
     answer(*modal);
     if (answered && answered->isVisible())
         Cancel(*answered);
+}
+
+ModalScript::Answer ConfirmMessageBox(ShownMessageBox& shown) {
+    return [&shown](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
+        ASSERT_NE(box, nullptr) << "not a message box: " << modal.metaObject()->className();
+        shown = {true,
+                 box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 static_cast<int>(box->buttons().size()),
+                 box->textFormat()};
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+ModalScript::Answer ConfirmFileName(const QString& name) {
+    return [name](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr) << "not a file dialog: " << modal.metaObject()->className();
+        QApplication::setActiveWindow(dialog);
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameField, nullptr) << "the file dialog has no name field";
+        nameField->setFocus();
+        nameField->clear();
+        QTest::keyClicks(nameField, name);
+        QTest::keyClick(nameField, Qt::Key_Return);
+    };
 }

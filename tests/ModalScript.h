@@ -6,6 +6,7 @@
 // too, so that a test never hangs.
 
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -39,3 +40,18 @@ private:
 
 // Cancels a dialog, closes any other window.
 void Cancel(QWidget& modal);
+
+// What a message box showed, read while it was up.
+struct ShownMessageBox {
+    bool shown = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// Reads a message box, then presses its OK button as the user would. Anything else fails.
+ModalScript::Answer ConfirmMessageBox(ShownMessageBox& shown);
+
+// Types a name into an open file dialog's name field and confirms it with Return.
+ModalScript::Answer ConfirmFileName(const QString& name);

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,34 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"Empty", QString(), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What the failure box showed, read while it was up.
-struct ShownBox {
-    bool shown = false;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    Qt::TextFormat format = Qt::AutoText;
-};
-
-// Reads the failure box, then presses its button as the user would.
-ModalScript::Answer ReadAndConfirm(ShownBox& shown) {
-    return [&shown](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        ASSERT_NE(box, nullptr) << "not a message box: " << modal.metaObject()->className();
-        shown = {true,
-                 box->windowTitle(),
-                 box->text(),
-                 box->icon(),
-                 static_cast<int>(box->buttons().size()),
-                 box->textFormat()};
-        box->button(QMessageBox::Ok)->click();
-    };
-}
-
 TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
-    ShownBox shown;
+    ShownMessageBox shown;
     // A second box would be an unexpected modal window: the script fails the test and closes it.
-    ModalScript answers({ReadAndConfirm(shown)});
+    ModalScript answers({ConfirmMessageBox(shown)});
     bool before = false, after = false;
     Guarded([&] {
         before = true;
@@ -90,8 +65,8 @@ TEST(FailureGuard, NeverShowsTheSilentAbort) {
 }
 
 TEST(FailureGuard, ShowsRunningOutOfMemoryInJapanese) {
-    ShownBox shown;
-    ModalScript answers({ReadAndConfirm(shown)});
+    ShownMessageBox shown;
+    ModalScript answers({ConfirmMessageBox(shown)});
     Guarded([] { throw std::bad_alloc(); })();
     ASSERT_TRUE(shown.shown);
     EXPECT_EQ(shown.text, QStringLiteral("メモリが足りません."));

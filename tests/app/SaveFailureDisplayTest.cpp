@@ -7,30 +7,11 @@
 #include "SaveCommand.h"
 #include "StereogramRun.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Types a path into the open save dialog and confirms it with Return.
-ModalScript::Answer Confirming(const QString& path) {
-    return [path](QWidget& modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(&modal);
-        ASSERT_NE(dialog, nullptr) << "not the save dialog: " << modal.metaObject()->className();
-        QApplication::setActiveWindow(dialog);
-        auto& nameField = *dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        nameField.setFocus();
-        nameField.clear();
-        QTest::keyClicks(&nameField, path);
-        QTest::keyClick(&nameField, Qt::Key_Return);
-    };
-}
 
 TEST(SaveFailureDisplay, AFileThatCannotBeMadeIsShownWithAFullStopAndChangesNothing) {
     QTemporaryDir folder;
@@ -49,21 +30,15 @@ TEST(SaveFailureDisplay, AFileThatCannotBeMadeIsShownWithAFullStopAndChangesNoth
     const std::vector<std::uint8_t> pictureBefore = EncodeBitmapFile(*Image2.Picture());
 
     const QString path = folder.filePath(QStringLiteral("missing/picture.bmp"));
-    QString shown;
-    ModalScript answers({Confirming(path), [&shown](QWidget& modal) {
-                             auto* box = qobject_cast<QMessageBox*>(&modal);
-                             ASSERT_NE(box, nullptr)
-                                 << "not a message box: " << modal.metaObject()->className();
-                             shown = box->text();
-                             box->button(QMessageBox::Ok)->click();
-                         }});
+    ShownMessageBox shown;
+    ModalScript answers({ConfirmFileName(path), ConfirmMessageBox(shown)});
     Guarded([&] { SaveCommand(SaveDialog1, Image2); })();
     const bool drawnAfter = PictureDrawn;
     PictureDrawn = false;
 
     EXPECT_TRUE(answers.AllAnswered()) << "met: " << answers.Met().join(' ').toStdString();
     EXPECT_EQ(answers.Unexpected(), 0);
-    EXPECT_EQ(shown.toStdString(),
+    EXPECT_EQ(shown.text.toStdString(),
               QStringLiteral("ファイル %1 を作成できません.").arg(path).toStdString());
     EXPECT_TRUE(drawnAfter);
     EXPECT_EQ(SaveDialog1.FileName.toStdString(), path.toStdString());

@@ -5,8 +5,6 @@
 #include "SystemMessages.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <new>
@@ -28,22 +26,16 @@ class FailedStart : public testing::TestWithParam<FailedStartCase> {};
 // The window's constructor fails: the failure is shown once, with its text as the failure box
 // shows every failure, and the program ends with a code that tells of the failure.
 TEST_P(FailedStart, ShowsTheFailureAndEndsWithOne) {
-    QString title, text;
-    ModalScript answers({[&](QWidget& modal) {
-        auto* box = qobject_cast<QMessageBox*>(&modal);
-        ASSERT_NE(box, nullptr) << "not a message box: " << modal.metaObject()->className();
-        title = box->windowTitle();
-        text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    }});
+    ShownMessageBox shown;
+    ModalScript answers({ConfirmMessageBox(shown)});
     const int exitCode = RunMainWindow([&]() -> std::unique_ptr<TForm1> {
         GetParam().fail();
         return nullptr;
     });
     EXPECT_EQ(exitCode, 1);
     EXPECT_TRUE(answers.AllAnswered()) << "no failure box was shown";
-    EXPECT_EQ(text, GetParam().shown);
-    EXPECT_EQ(title, QStringLiteral("app_tests"));
+    EXPECT_EQ(shown.text, GetParam().shown);
+    EXPECT_EQ(shown.title, QStringLiteral("app_tests"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,10 +5,7 @@
 #include "QStringPrinting.h"
 #include "StereogramRun.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,19 +18,6 @@ std::vector<std::uint8_t> ContentOf(const QString& path) {
         return {};
     const QByteArray content = file.readAll();
     return {content.begin(), content.end()};
-}
-
-// Types a name into the open save dialog and confirms it with Return.
-ModalScript::Answer Confirming(const QString& name) {
-    return [name](QWidget& window) {
-        auto& dialog = *qobject_cast<QFileDialog*>(&window);
-        QApplication::setActiveWindow(&dialog);
-        auto& nameField = *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        nameField.setFocus();
-        nameField.clear();
-        QTest::keyClicks(&nameField, name);
-        QTest::keyClick(&nameField, Qt::Key_Return);
-    };
 }
 
 class SaveCommandTest : public testing::Test {
@@ -76,7 +60,7 @@ TEST_F(SaveCommandTest, AConfirmedNameGetsThePictureAndACancelWritesNothing) {
     SaveCommand(SaveDialog1, Image2);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
 
-    steps_.Then(Confirming(QStringLiteral("picture.png")));
+    steps_.Then(ConfirmFileName(QStringLiteral("picture.png")));
     SaveCommand(SaveDialog1, Image2);
     EXPECT_EQ(ContentOf(folder_.filePath(QStringLiteral("picture.png"))),
               EncodeBitmapFile(*Image2.Picture()));
