@@ -2,7 +2,7 @@
 screenshot what it shows. Coordinates are those of the client area, which is the X window
 itself (no window manager runs)."""
 
-from harness import is_black, is_dark, text_ink_size
+from harness import is_black, is_dark, text_ink_size, wait_until
 
 WINDOW_POSITION = (3, 30)
 WINDOW_SIZE = (776, 539)
@@ -23,6 +23,7 @@ EDIT = ("Edit1", (656, 8, 81, 23), "ﾊﾟﾀｰﾝ入力")
 WINDOW_FACE = "IPAPGothic"  # stands in for "ＭＳ Ｐゴシック", 12 pixels
 EDIT_FACE = "IPAGothic"  # stands in for "ＭＳ ゴシック", 15 pixels
 EDIT_INSIDE = (658, 10, 77, 19)  # Edit1 within its sunken border
+SAVE_DIALOG = "名前を付けて保存"  # Qt's own title for a save dialog, in its Japanese translation
 
 
 def picture_point(x, y):
@@ -96,3 +97,24 @@ def outline_faults(shot, rectangle):
     faults = [f"edge at {edge}" for edge, _ in edges if shot.pixel(*edge) == face]
     faults += [f"outside at {outside}" for _, outside in edges if shot.pixel(*outside) != face]
     return faults
+
+
+def draw(session, window, pattern):
+    """Types the pattern, checks it (Alt+A) and draws it (Alt+D); returns the screenshot of the
+    finished picture, taken before any dialog covers part of it."""
+    session.type(pattern)
+    session.key("alt+a")
+    wait_for_preview(session, window)
+    session.key("alt+d")
+    return wait_for_picture(session, window)
+
+
+def save_as(session, window, path):
+    """Saves through the save dialog (Alt+S), the whole path typed over the proposed name."""
+    session.focus(window)
+    session.key("alt+s")
+    session.focus(session.wait_window(SAVE_DIALOG))
+    session.key("ctrl+a")
+    session.type(path)
+    session.key("Return")
+    wait_until(lambda: not session.find_windows(SAVE_DIALOG), what="the save dialog to close")

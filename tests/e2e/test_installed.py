@@ -14,7 +14,6 @@ import unittest
 import main_window as mw
 from harness import Session, main, program_path, wait_until
 
-SAVE_DIALOG = "名前を付けて保存"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 PICTURE_FILE_SIZE = 1_010_938  # 24 bits a pixel, as the X server's depth
 
@@ -126,20 +125,9 @@ class InstalledProgramTest(unittest.TestCase):
             self.assertEqual(transparent_as_zeros(icons[size]),
                              transparent_as_zeros(rgba_of(icon_path(entry["Icon"], size))), size)
 
-        session.type("あい")
-        session.key("alt+a")
-        mw.wait_for_preview(session, window)
-        session.key("alt+d")
-        shown = mw.picture_of(mw.wait_for_picture(session, window))
-
-        session.key("alt+s")
-        dialog = session.wait_window(SAVE_DIALOG)
-        session.focus(dialog)
+        shown = mw.picture_of(mw.draw(session, window, "あい"))
         target = os.path.join(session.folder, "立体視.bmp")
-        session.key("ctrl+a")
-        session.type(target)
-        session.key("Return")
-        wait_until(lambda: not session.find_windows(SAVE_DIALOG), what="the dialog to close")
+        mw.save_as(session, window, target)
         wait_until(lambda: os.path.exists(target) and os.path.getsize(target) == PICTURE_FILE_SIZE,
                    what=f"{target} written")
         decoded = subprocess.run(["convert", target, "rgb:-"], capture_output=True,

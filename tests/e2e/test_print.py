@@ -51,11 +51,7 @@ class PrintTest(unittest.TestCase):
         self.window = self.session.start_program()
 
     def test_prints_the_window_through_the_dialog(self):
-        self.session.type("AB12")
-        self.session.key("alt+a")
-        mw.wait_for_preview(self.session, self.window)
-        self.session.key("alt+d")
-        shown = mw.wait_for_picture(self.session, self.window)
+        shown = mw.draw(self.session, self.window, "AB12")
         jobs_before = len(completed_jobs())
 
         self.session.key("alt+p")

@@ -9,7 +9,6 @@ import unittest
 import main_window as mw
 from harness import Session, main, wait_until
 
-DIALOG_TITLE = "名前を付けて保存"  # Qt's own title for a save dialog, in its Japanese translation
 FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
 WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
 FILE_SIZE_24_BITS = 1_010_938
@@ -46,28 +45,10 @@ class SaveTest(unittest.TestCase):
 
     def start_with_a_picture(self, launcher=()):
         self.window = self.session.start_program(launcher=launcher)
-        self.session.type("あい")
-        self.session.key("alt+a")
-        mw.wait_for_preview(self.session, self.window)
-        self.session.key("alt+d")
-        # The picture as the window shows it, before any dialog covers part of it.
-        self.shown = mw.picture_of(mw.wait_for_picture(self.session, self.window))
-
-    def open_dialog(self):
-        self.session.focus(self.window)
-        self.session.key("alt+s")
-        dialog = self.session.wait_window(DIALOG_TITLE)
-        self.session.focus(dialog)
-        return dialog
+        self.shown = mw.picture_of(mw.draw(self.session, self.window, "あい"))
 
     def save_as(self, path):
-        """Saves through the dialog, the whole path typed over the proposed name."""
-        self.open_dialog()
-        self.session.key("ctrl+a")
-        self.session.type(path)
-        self.session.key("Return")
-        wait_until(lambda: not self.session.find_windows(DIALOG_TITLE),
-                   what="the save dialog to close")
+        mw.save_as(self.session, self.window, path)
 
     def test_the_file_holds_the_picture_shown_whatever_its_name(self):
         self.start_with_a_picture()
