@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 import main_window  # noqa: E402
-from harness import Session  # noqa: E402
+from session import Session  # noqa: E402
 
 PATTERN = "立体"
 

@@ -2,7 +2,9 @@
 screenshot what it shows. Coordinates are those of the client area, which is the X window
 itself (no window manager runs)."""
 
-from harness import is_black, is_dark, text_ink_size, wait_until
+from reference_text import text_ink_size
+from screenshots import is_black, is_dark
+from session import wait_until
 
 WINDOW_POSITION = (3, 30)
 WINDOW_SIZE = (776, 539)

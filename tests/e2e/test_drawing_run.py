@@ -4,7 +4,9 @@ drawn with Alt+D; the finished picture must hold the pattern in depth."""
 import unittest
 
 import main_window as mw
-from harness import Session, is_black, is_white, main, text_ink_size
+from reference_text import text_ink_size
+from screenshots import is_black, is_white
+from session import Session, main
 
 PICTURE_WIDTH = mw.IMAGE_AREA[2]
 PICTURE_HEIGHT = mw.IMAGE_AREA[3]

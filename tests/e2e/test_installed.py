@@ -12,7 +12,7 @@ import subprocess
 import unittest
 
 import main_window as mw
-from harness import Session, main, program_path, wait_until
+from session import Session, main, program_path, wait_until
 
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 PICTURE_FILE_SIZE = 1_010_938  # 24 bits a pixel, as the X server's depth

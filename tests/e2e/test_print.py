@@ -10,7 +10,8 @@ import unittest
 import urllib.parse
 
 import main_window as mw
-from harness import Image, Session, is_dark, main, wait_until
+from screenshots import Image, is_dark
+from session import Session, main, wait_until
 
 PRINT_DIALOG = "印刷"  # the title of Qt's print dialog, in its Japanese translation
 QUEUE = "nubireka-pdf"

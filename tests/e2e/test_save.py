@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 import main_window as mw
-from harness import Session, main, wait_until
+from session import Session, main, wait_until
 
 FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
 WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]

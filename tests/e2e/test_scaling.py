@@ -7,8 +7,9 @@ import os
 import unittest
 
 import main_window as mw
-from harness import (MAIN_WINDOW_NAME, Session, is_dark, is_white, main, program_path,
-                     text_ink_size)
+from reference_text import text_ink_size
+from screenshots import is_dark, is_white
+from session import MAIN_WINDOW_NAME, Session, main, program_path
 
 # At 12, 15 and 18 pixels the window font measures 13, 16 and 20 pixels high: the layout grows
 # by 16/13 at 120 pixels per inch and by 20/13 at 144. Each edge is scaled and rounded; the

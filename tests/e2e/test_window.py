@@ -4,7 +4,9 @@ keyboard driven with real key events."""
 import unittest
 
 import main_window as mw
-from harness import Session, is_dark, is_white, main, text_ink_size
+from reference_text import text_ink_size
+from screenshots import is_dark, is_white
+from session import Session, main
 
 
 class MainWindowTest(unittest.TestCase):
