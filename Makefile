@@ -4,6 +4,8 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# More CTest options, such as a label to leave out: CTEST_FLAGS="--label-exclude static".
+CTEST_FLAGS ?=
 
 .PHONY: run test bench build packages format install package
 
@@ -18,7 +20,7 @@ run: build
 	bash scripts/run-program.sh $(BUILD)/nubireka
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(CTEST_FLAGS)
 
 bench: build
 	bash bench/run-benchmarks.sh $(BUILD)

@@ -1,56 +1,65 @@
 #!/usr/bin/env bash
 # What a test run may not leave behind, noted before and compared after.
 #
-#   machine-state.sh note FOLDER    notes the mounts, /etc, the temporary folder and the
-#                                   processes of the kinds the tests start
-#   machine-state.sh check FOLDER   compares with the notes; prints what is new and exits 1
-#                                   when anything is (and ends the processes the run left)
+#   machine-state.sh note FOLDER                 notes the mounts and /etc
+#   machine-state.sh check FOLDER TEMPORARY LOG  compares with the notes; prints what is new and
+#                                                exits 1 when anything is
 #
-# FOLDER keeps the notes; it must not be the temporary folder itself.
+# TEMPORARY is the run's own temporary folder (its TMPDIR): whatever is in it was left by the
+# run. LOG lists, one a line, the X displays the run's servers used (":5"); an X server keeps
+# its lock file and socket at fixed names in /tmp whatever TMPDIR says, so those names are
+# checked for these displays alone. The rest of /tmp, and every process, is other people's
+# business: the run's processes are ended by .ci/subreaper.py, which knows them by descent.
+# FOLDER keeps the notes.
 set -euo pipefail
 export LC_ALL=C
 
 usage() {
-    echo "usage: $0 note|check FOLDER" >&2
+    echo "usage: $0 note FOLDER | check FOLDER TEMPORARY LOG" >&2
     exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -ge 2 ] || usage
 action=$1
 notes=$2
-temporary=${TMPDIR:-/tmp}
-# The programs the tests start, directly or through their servers.
-process_names='^(cupsd|Xvfb|openbox|nubireka|.*_tests|[A-Za-z]+Test|ipptool|lp|lpstat|xdotool|import|unshare)$'
 
 mounts() { awk '{ print $5, $9, $10 }' /proc/self/mountinfo | sort; }
 # An ordinary user cannot read every folder under /etc; what it can read is compared.
 etc_files() { { find /etc -xdev -printf '%p %y %s %T@\n' 2>/dev/null || true; } | sort; }
-temporary_entries() {
-    { find "$temporary" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null || true; } | sort
-}
-processes() { ps -eo pid=,comm= | awk -v names="$process_names" '$2 ~ names { print $1, $2 }' | sort; }
 
 note() {
     mkdir -p "$notes"
     mounts >"$notes/mounts"
     etc_files >"$notes/etc"
-    temporary_entries >"$notes/temporary"
-    processes >"$notes/processes"
 }
 
 # Lines of the new listing that the noted one lacks.
 added() { comm -13 "$notes/$1" <(cat); }
 
+# The lock files and sockets that the X servers of the logged displays left in /tmp.
+x_server_leftovers() {
+    local display number
+    [ -f "$1" ] || return 0
+    sort -u "$1" | while read -r display; do
+        number=${display#:}
+        [[ "$number" =~ ^[0-9]+$ ]] || continue
+        for name in "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"; do
+            [ -e "$name" ] && echo "$name"
+        done
+    done
+    return 0
+}
+
 check() {
-    local left=0 what
-    for what in mounts etc temporary processes; do
+    [ $# -eq 2 ] || usage
+    local temporary=$1 displays=$2 left=0 what
+    for what in mounts etc; do
         [ -f "$notes/$what" ] || { echo "$0: no notes in $notes" >&2; exit 2; }
     done
-    local new_mounts new_etc new_temporary new_processes
+    local new_mounts new_etc new_temporary x_names
     new_mounts=$(mounts | added mounts)
     new_etc=$(etc_files | added etc)
-    # The notes folder itself may live under the temporary folder's parent, never in it.
-    new_temporary=$(temporary_entries | added temporary)
-    new_processes=$(processes | added processes)
+    new_temporary=$(find "$temporary" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
+    x_names=$(x_server_leftovers "$displays")
     if [ -n "$new_mounts" ]; then
         printf 'Mounts left behind:\n%s\n' "$new_mounts"
         left=1
@@ -60,21 +69,20 @@ check() {
         left=1
     fi
     if [ -n "$new_temporary" ]; then
-        printf 'Left in %s:\n%s\n' "$temporary" "$new_temporary"
+        printf 'Left in the run'\''s temporary folder %s:\n%s\n' "$temporary" "$new_temporary"
         left=1
     fi
-    if [ -n "$new_processes" ]; then
-        printf 'Processes still running:\n%s\n' "$new_processes"
-        # Left running they would keep the machine busy; they are ours, so they end here.
-        awk '{ print $1 }' <<<"$new_processes" | xargs -r kill -9 2>/dev/null || true
+    if [ -n "$x_names" ]; then
+        printf 'Left by the run'\''s X servers:\n%s\n' "$x_names"
         left=1
     fi
-    [ "$left" -eq 0 ] && echo "Nothing left behind: mounts, /etc, $temporary and processes as before."
+    [ "$left" -eq 0 ] &&
+        echo "Nothing left behind: mounts, /etc, the run's temporary folder and X server files as before."
     return "$left"
 }
 
 case "$action" in
 note) note ;;
-check) check ;;
+check) shift 2 && check "$@" ;;
 *) usage ;;
 esac
