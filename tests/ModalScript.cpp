@@ -34,7 +34,6 @@ void ModalScript::Poll() {
     handled_.append(modal);
     met_ << QString::fromLatin1(modal->metaObject()->className());
     if (answers_.empty()) {
-        ++unexpected_;
         ADD_FAILURE() << "an unexpected modal window: " << modal->metaObject()->className();
         Cancel(*modal);
         return;

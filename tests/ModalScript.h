@@ -26,7 +26,6 @@ public:
     // The class names of the modal windows met, in order.
     const QStringList& Met() const { return met_; }
     bool AllAnswered() const { return answers_.empty(); }
-    int Unexpected() const { return unexpected_; }
 
 private:
     void Poll();
@@ -34,7 +33,6 @@ private:
     std::deque<Answer> answers_;
     QList<QPointer<QWidget>> handled_;
     QStringList met_;
-    int unexpected_ = 0;
     QTimer timer_;
 };
 

@@ -19,6 +19,13 @@ int main(int argc, char** argv) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(variable, QFile::encodeName(folder));
     }
+    // No session bus: the user's desktop bus is not reached, and none is autolaunched that
+    // would outlive the test.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The printing tests name their own print server; every other test reaches none, not the
+    // machine's: a socket that nothing listens on.
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        qputenv("CUPS_SERVER", QFile::encodeName(home + QStringLiteral("/no-print-server.sock")));
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

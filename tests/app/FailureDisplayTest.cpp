@@ -40,14 +40,13 @@ TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
     ShownMessageBox shown;
     // A second box would be an unexpected modal window: the script fails the test and closes it.
     ModalScript answers({ConfirmMessageBox(shown)});
-    bool before = false, after = false;
+    bool before = false;
     Guarded([&] {
         before = true;
         throw EFCreateError(SystemMessages::CannotCreateFile(QStringLiteral("/x/<b>y</b>.bmp")));
-        after = true;
     })();
+    // What the handler did before the failure stays done.
     EXPECT_TRUE(before);
-    EXPECT_FALSE(after);
     ASSERT_TRUE(shown.shown);
     EXPECT_EQ(shown.text, QStringLiteral("ファイル /x/<b>y</b>.bmp を作成できません."));
     EXPECT_EQ(shown.title, QStringLiteral("app_tests")) << "the program file's own name";

@@ -86,10 +86,7 @@ bool AnyWindowShown() {
 
 class QtTranslation : public testing::TestWithParam<Language> {
 protected:
-    void TearDown() override {
-        EXPECT_TRUE(steps_.AllAnswered()) << "a dialog did not open";
-        EXPECT_EQ(steps_.Unexpected(), 0) << "a window opened that no step expected";
-    }
+    void TearDown() override { EXPECT_TRUE(steps_.AllAnswered()) << "a dialog did not open"; }
 
     // Opens each dialog as the program does and reads it.
     DialogTexts Read() {

@@ -72,7 +72,6 @@ TEST(StartUp, EndsWithZeroOnceTheWindowIsClosed) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(windowShown);
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(answers.Unexpected(), 0);
 }
 
 } // namespace

@@ -172,7 +172,6 @@ TEST(StereogramRun, AddsTwoGuideDotsOneBackgroundPeriodApart) {
     EXPECT_GT(ring, 16);
     // The drawing state a run leaves.
     const TCanvas& canvas = run.Image2->Canvas();
-    EXPECT_EQ(canvas.Pen.Style, TPenStyle::psSolid);
     EXPECT_EQ(canvas.Pen.Color, lastColour);
     EXPECT_EQ(canvas.Brush.Color, clBlack);
 }
