@@ -109,10 +109,13 @@ class AccessibilityBus:
             self._holding = None
         if self.process is None:
             return
-        try:
-            self.process.wait(DEFAULT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            pass
+        # Wait for dbus-run-session to end without reaping it: while it is not reaped, its
+        # process group cannot go to another process.
+        waited = threading.Thread(target=os.waitid,
+                                  args=(os.P_PID, self.process.pid, os.WEXITED | os.WNOWAIT),
+                                  daemon=True)
+        waited.start()
+        waited.join(DEFAULT_TIMEOUT)
         # Services activated on the bus stay in its process group.
         try:
             os.killpg(self.process.pid, signal.SIGTERM)
