@@ -55,6 +55,23 @@ def _own_group_dying_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def _signal_group(group, signal_number):
+    try:
+        os.killpg(group, signal_number)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+def _collected(group):
+    """Reaps the children of the process group that have ended; whether none is left."""
+    try:
+        while os.waitpid(-group, os.WNOHANG)[0]:
+            pass
+    except ChildProcessError:
+        return True
+    return False
+
+
 class AccessibilityBus:
     def __init__(self, session):
         self.session = session
@@ -64,6 +81,10 @@ class AccessibilityBus:
         self.environment = None
 
     def __enter__(self):
+        # at-spi-bus-launcher and at-spi2-registryd outlive the processes that start them;
+        # made this process's children then, they are collected here rather than left to init.
+        PR_SET_CHILD_SUBREAPER = 36
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1)
         os.makedirs(self.folder, mode=0o700)
         configuration = os.path.join(self.folder, "session.conf")
         with open(configuration, "w") as file:
@@ -117,13 +138,16 @@ class AccessibilityBus:
         waited.start()
         waited.join(DEFAULT_TIMEOUT)
         # Services activated on the bus stay in its process group.
-        try:
-            os.killpg(self.process.pid, signal.SIGTERM)
-        except (ProcessLookupError, PermissionError):
-            pass
+        group = self.process.pid
+        _signal_group(group, signal.SIGTERM)
         self.process.stdout.close()
         self.process.wait()
         self.process = None
+        try:
+            wait_until(lambda: _collected(group), what="the bus's services to end")
+        except TimeoutError:
+            _signal_group(group, signal.SIGKILL)
+            wait_until(lambda: _collected(group), what="the bus's services to be killed")
 
     def _log(self):
         with open(os.path.join(self.session.folder, "bus.log"), errors="replace") as file:
