@@ -6,6 +6,7 @@
 #include "SaveCommand.h"
 #include "ScreenMetrics.h"
 #include "StereogramRun.h"
+#include "WindowAccessibility.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -50,6 +51,7 @@ LayoutScale TForm1::ScreenLayoutScale() {
 TForm1::TForm1(QObject* Owner) : clientArea_(new QWidget) {
     Form1 = this;
     (void)Owner;
+    InstallControlRoles();
     setWindowTitle(QStringLiteral("ヌビレカ"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -63,6 +65,7 @@ TForm1::TForm1(QObject* Owner) : clientArea_(new QWidget) {
     CreateControls();
     ApplyLayout(ScreenLayoutScale());
     WireButtons();
+    DescribeForScreenReaders(*this);
     setWidget(clientArea_);
 
     Form1->Edit1->setFont(FontOf(EditFontName, Form1->Edit1->font().pixelSize()));
