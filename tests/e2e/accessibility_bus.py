@@ -1,5 +1,5 @@
 """A D-Bus session of the test's own with the AT-SPI accessibility bus on it, for the program
-of a harness Session and for the screen reader's side (at_spi_reader.py).
+of a Session and for the screen reader's side (at_spi_reader.py).
 
     with AccessibilityBus(session) as bus:   # after Session(), before start_program()
         session.start_program()
@@ -22,7 +22,8 @@ import subprocess
 import sys
 import threading
 
-from harness import DEFAULT_TIMEOUT, wait_until
+import processes
+from session import DEFAULT_TIMEOUT, wait_until
 
 READER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "at_spi_reader.py")
 PYTHON_WITH_PYATSPI = "/usr/bin/python3"  # Debian's python3-pyatspi is installed for it
@@ -46,13 +47,6 @@ BUS_CONFIGURATION = """<!DOCTYPE busconfig PUBLIC
 
 # The child of dbus-run-session: tells the bus's address, then lives until its input ends.
 HOLDER = 'echo "$DBUS_SESSION_BUS_ADDRESS"; exec cat >/dev/null'
-
-
-def _own_group_dying_with_parent():
-    """Runs in a reader before exec: a process group of its own, killed with the test."""
-    os.setsid()
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 def _signal_group(group, signal_number):
@@ -105,7 +99,7 @@ class AccessibilityBus:
             if not address:
                 raise RuntimeError("dbus-run-session gave no address: " + self._log())
             self.environment = dict(self.session.environment, DBUS_SESSION_BUS_ADDRESS=address)
-            # The program uses the bus and its accessibility; the harness turns both off.
+            # The program uses the bus and its accessibility; a Session turns both off.
             self.session.environment.update(DBUS_SESSION_BUS_ADDRESS=address,
                                             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             for key in ("QT_ACCESSIBILITY", "NO_AT_BRIDGE"):
@@ -156,7 +150,7 @@ class AccessibilityBus:
     def _run_on_bus(self, command, timeout=DEFAULT_TIMEOUT):
         result = subprocess.run(command, env=self.environment, capture_output=True,
                                 timeout=timeout, stdin=subprocess.DEVNULL,
-                                preexec_fn=_own_group_dying_with_parent)
+                                preexec_fn=processes.die_with_parent)
         if result.returncode != 0:
             raise RuntimeError(f"{command[0]} failed ({result.returncode}): "
                                f"{result.stderr.decode(errors='replace').strip()}")
@@ -195,7 +189,7 @@ class EventListener:
         self.process = subprocess.Popen(
             [PYTHON_WITH_PYATSPI, READER, "listen", *self.event_types],
             env=self.bus.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-            stderr=sys.stderr, preexec_fn=_own_group_dying_with_parent)
+            stderr=sys.stderr, preexec_fn=processes.die_with_parent)
         ready = self.process.stdout.readline()
         if ready.strip() != b"ready":
             self.close()

@@ -9,7 +9,7 @@ import unittest
 
 import main_window as mw
 from accessibility_bus import AccessibilityBus
-from harness import Session, main, wait_until
+from session import Session, main, wait_until
 
 APPLICATION = "nubireka"  # the application title, also the failure box's caption
 WINDOW = "ヌビレカ"
