@@ -1,5 +1,5 @@
 """The command line: --version and --help answer without a window or a display, wherever they
-stand among the arguments; any other argument is ignored, and none of them reaches Qt.
+stand among the arguments (test_window.py shows that every other argument is ignored).
 
     test_command_line.py BUILD/nubireka   (NUBIREKA_VERSION: the project's version)"""
 
@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from harness import Session, main, program_path
+from harness import main, program_path
 
 
 def answer(*arguments):
@@ -40,17 +40,6 @@ class AnswersTest(unittest.TestCase):
                 for option in ("--help", "--version"):
                     self.assertIn(f"  {option}  ", output)
                 self.assertIn("無視", output, "the help says other arguments are ignored")
-
-
-class IgnoredArgumentsTest(unittest.TestCase):
-    def test_other_arguments_open_the_window_as_ever(self):
-        # Were they handed to Qt, "-platform offscreen" would keep the window off the screen.
-        session = self.enterContext(Session())
-        window = session.start_program(arguments=("--frobnicate", "-platform", "offscreen",
-                                                  "立体.bmp"))
-        self.assertEqual(session.window_name(window), "ヌビレカ")
-        session.key("alt+c")
-        self.assertEqual(session.wait_exit(), 0)
 
 
 if __name__ == "__main__":
