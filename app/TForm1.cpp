@@ -9,7 +9,6 @@
 #include "WindowAccessibility.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -31,11 +30,6 @@ QFont FontOf(const QString& name, int pixels) {
     return font;
 }
 
-// The height of "0" in a font, as the window measures its text.
-int TextHeightOf(const QFont& font) {
-    return QFontMetrics(font).height();
-}
-
 struct ControlPlace {
     QWidget* control;
     QRect designed;
@@ -43,9 +37,10 @@ struct ControlPlace {
 } // namespace
 
 LayoutScale TForm1::ScreenLayoutScale() {
-    const int screenPixels = FontPixelsForScreen(WindowFontPixels, ScreenPixelsPerInch());
-    return {TextHeightOf(FontOf(WindowFontName, screenPixels)),
-            TextHeightOf(FontOf(WindowFontName, WindowFontPixels))};
+    // In the named face "0" is exactly as high as the font's pixel size, so the window font's
+    // height on this screen is the measurement. The stand-in face's own metrics (IPAPGothic's
+    // line is a pixel taller) would scale the layout by another ratio.
+    return {FontPixelsForScreen(WindowFontPixels, ScreenPixelsPerInch()), WindowFontPixels};
 }
 
 TForm1::TForm1(QObject* Owner) : clientArea_(new QWidget) {

@@ -1,20 +1,29 @@
-// Start-up: the application, the main window, the message loop. The command line is ignored:
-// Qt sees only the program's own name.
+// Start-up: the command line's two answers, then the application, the main window, the message
+// loop. Qt sees only the program's own name: no other argument reaches it.
 
 #include "ApplicationIcon.h"
+#include "CommandLine.h"
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
 #include "StartUp.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
 #include <memory>
 
-int main(int, char** argv) {
+int main(int argumentCount, char** arguments) {
+    if (const auto answer = AnswerCommandLine(argumentCount, arguments)) {
+        std::fwrite(answer->text.data(), 1, answer->text.size(), stdout);
+        return answer->exitCode;
+    }
     // The layout scales itself to the screen's font; Qt must not scale it a second time.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     int qtArgumentCount = 1;
-    char* qtArguments[] = {argv[0], nullptr};
+    char* qtArguments[] = {arguments[0], nullptr};
+    // The desktop entry's name: Wayland desktops match the window to the entry by it (X ones
+    // by the window's class, which stays the program's name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(NUBIREKA_APPLICATION_ID));
     QApplication application(qtArgumentCount, qtArguments);
     InstallQtTranslation();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));

@@ -196,7 +196,8 @@ bool CopyExtendedAttributes(const QByteArray& replaced, int file) {
 bool CarriesOver(int file, const QByteArray& replacedPath, const struct stat& replaced) {
     // The owner first: changing it clears the set-user-ID and set-group-ID bits. Only root may
     // give a file away; others may choose only among their own groups.
-    (void)::fchown(file, replaced.st_uid, replaced.st_gid);
+    // Whether it took shows in the comparison at the end.
+    [[maybe_unused]] const int owned = ::fchown(file, replaced.st_uid, replaced.st_gid);
     if (!CopyExtendedAttributes(replacedPath, file))
         return false;
     // After the access control list, which sets permission bits of its own.

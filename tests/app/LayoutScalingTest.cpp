@@ -12,8 +12,8 @@ TEST(LayoutScaling, GrowsEveryEdgeByTheRatioOfTheMeasuredTextHeights) {
 }
 
 TEST(LayoutScaling, ChangesNothingWhenTheMeasurementMatchesTheReference) {
-    // IPAPGothic's "0" measures 13 at 12 pixels; at 96 ppi it is its own reference.
-    const LayoutScale same{13, 13};
+    // At 96 pixels per inch the window font is 12 pixels high, as the layout was drawn for.
+    const LayoutScale same{12, 12};
     EXPECT_FALSE(same.Changes());
     EXPECT_EQ(same.Scale(QRect(16, 40, 737, 457)), QRect(16, 40, 737, 457));
 }

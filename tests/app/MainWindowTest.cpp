@@ -1,3 +1,4 @@
+#include "ExpectedLayout.h"
 #include "MainWindowFixture.h"
 #include "PatternCheck.h"
 #include "StereogramRun.h"
@@ -8,40 +9,49 @@
 
 namespace {
 
+// The window on a screen of 96 pixels per inch, on which nothing of the layout is scaled.
+const ExpectedScreen& DesignedScreen() {
+    return ExpectedLayout::Get().Screen(96);
+}
+
 TEST(MainWindow, StandsAtItsPlaceWithItsCaptionAndEveryControl) {
     MainWindow window;
     TForm1& form = *window.form;
+    const ExpectedLayout& expected = ExpectedLayout::Get();
+    const ExpectedScreen& screen = DesignedScreen();
     EXPECT_EQ(Form1, &form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ヌビレカ"));
-    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(3, 30));
-    EXPECT_EQ(form.frameGeometry().size(), QSize(776, 539));
+    EXPECT_EQ(form.frameGeometry().topLeft(), expected.windowPosition);
+    EXPECT_EQ(form.frameGeometry().size(), expected.windowOuterSize);
     EXPECT_FALSE(form.horizontalScrollBar()->isVisible());
 
-    const std::tuple<QWidget*, QRect, QString> controls[] = {
-        {form.Image1, {16, 40, 737, 457}, {}},
-        {form.Image2, {16, 40, 737, 457}, {}},
-        {form.Edit1, {656, 8, 81, 23}, QStringLiteral("ﾊﾟﾀｰﾝ入力")},
-        {form.Button1, {408, 8, 113, 25}, QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)")},
-        {form.Button2, {320, 8, 81, 25}, QStringLiteral("描　画 (&D)")},
-        {form.ProgressBar1, {16, 48, 737, 17}, {}},
-        {form.Button3, {232, 8, 81, 25}, QStringLiteral("印　刷 (&P)")},
-        {form.Button4, {16, 8, 81, 25}, QStringLiteral("閉じる (&C)")},
-        {form.Button5, {104, 8, 121, 25}, QStringLiteral("名前を付けて保存(&S)")},
+    const std::tuple<QWidget*, QString, QString> controls[] = {
+        {form.Image1, QStringLiteral("Image1"), {}},
+        {form.Image2, QStringLiteral("Image2"), {}},
+        {form.Edit1, QStringLiteral("Edit1"), QStringLiteral("ﾊﾟﾀｰﾝ入力")},
+        {form.Button1, QStringLiteral("Button1"), QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)")},
+        {form.Button2, QStringLiteral("Button2"), QStringLiteral("描　画 (&D)")},
+        {form.ProgressBar1, QStringLiteral("ProgressBar1"), {}},
+        {form.Button3, QStringLiteral("Button3"), QStringLiteral("印　刷 (&P)")},
+        {form.Button4, QStringLiteral("Button4"), QStringLiteral("閉じる (&C)")},
+        {form.Button5, QStringLiteral("Button5"), QStringLiteral("名前を付けて保存(&S)")},
     };
-    for (const auto& [control, geometry, caption] : controls) {
+    for (const auto& [control, name, caption] : controls) {
         EXPECT_EQ(control->parentWidget(), form.ClientArea());
-        EXPECT_EQ(control->geometry(), geometry) << caption.toStdString();
+        EXPECT_EQ(control->geometry(), screen.Control(name)) << name.toStdString();
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             EXPECT_EQ(button->text(), caption);
         }
     }
     EXPECT_EQ(form.Label1->text(), QStringLiteral("ﾊﾟﾀｰﾝ文字編集窓"));
-    EXPECT_EQ(form.Label1->pos(), QPoint(560, 8));
-    EXPECT_LE(form.Label1->geometry().right(), 655) << "the label ends before the pattern box";
+    EXPECT_EQ(form.Label1->pos(), screen.labelPlace);
+    EXPECT_LT(form.Label1->geometry().right(), form.Edit1->x())
+        << "the label ends before the pattern box";
     EXPECT_EQ(form.Edit1->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(form.Edit1->font().pixelSize(), 15);
+    EXPECT_EQ(form.Edit1->font().pixelSize(), screen.editFontPixels);
     EXPECT_EQ(form.Button1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    EXPECT_EQ(form.Button1->font().pixelSize(), 12);
+    EXPECT_EQ(form.Button1->font().pixelSize(), screen.windowFontPixels);
+    EXPECT_EQ(form.Label1->font().pixelSize(), screen.labelFontPixels);
     EXPECT_EQ(form.Edit1->maxLength(), 32767);
 }
 
@@ -64,9 +74,10 @@ TEST(MainWindow, StartsWithABlankPatternSurfaceAndNoPictureYet) {
     EXPECT_LT(stack.indexOf(form.Image1), stack.indexOf(form.Image2));
     EXPECT_LT(stack.indexOf(form.Image2), stack.indexOf(form.ProgressBar1));
     // The screen shows white where the images lie.
-    const QImage shown = form.ClientArea()->grab(QRect(16, 40, 737, 457)).toImage();
+    const QRect imageArea = DesignedScreen().Control(QStringLiteral("Image1"));
+    const QImage shown = form.ClientArea()->grab(imageArea).toImage();
     EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(shown.pixel(736, 456), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(imageArea.width() - 1, imageArea.height() - 1), qRgb(255, 255, 255));
 }
 
 TEST(MainWindow, ScrollsWhenTheControlsReachBeyondTheClientArea) {
@@ -75,7 +86,7 @@ TEST(MainWindow, ScrollsWhenTheControlsReachBeyondTheClientArea) {
     QApplication::processEvents();
     EXPECT_TRUE(window.form->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(window.form->verticalScrollBar()->isVisible());
-    EXPECT_EQ(window.form->Image1->geometry(), QRect(16, 40, 737, 457));
+    EXPECT_EQ(window.form->Image1->geometry(), DesignedScreen().Control(QStringLiteral("Image1")));
 }
 
 TEST(MainWindow, DrawsAndPreviewsThroughItsButtons) {

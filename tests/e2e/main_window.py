@@ -2,29 +2,59 @@
 screenshot what it shows. Coordinates are those of the client area, which is the X window
 itself (no window manager runs)."""
 
+import json
+import os
+
 from reference_text import text_ink_size
 from screenshots import is_black, is_dark
 from session import wait_until
 
-WINDOW_POSITION = (3, 30)
-WINDOW_SIZE = (776, 539)
-IMAGE_AREA = (16, 40, 737, 457)  # Image1 and Image2: x, y, width, height
+# The tests' one layout data file: the window and its controls on 96, 120 and 144 ppi.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layout.json"),
+          encoding="utf-8") as _file:
+    _LAYOUT = json.load(_file)
+
+
+def screen_layout(pixels_per_inch):
+    """The expected fonts ("window font", "label font", "edit font") and controls (by name:
+    (x, y, width, height); Label1 only (x, y), as it sizes itself) on a screen of
+    ``pixels_per_inch``."""
+    screen = _LAYOUT["screens"][str(pixels_per_inch)]
+    controls = {name: tuple(place) for name, place in screen["controls"].items()}
+    return {**{key: value for key, value in screen.items() if key != "controls"}, **controls}
+
+
+SCREENS = tuple(int(pixels_per_inch) for pixels_per_inch in _LAYOUT["screens"])
+WINDOW_POSITION = tuple(_LAYOUT["window"]["position"])
+WINDOW_SIZE = tuple(_LAYOUT["window"]["outer size"])
+_DESIGNED = screen_layout(96)
+IMAGE_AREA = _DESIGNED["Image1"]  # Image1 and Image2: x, y, width, height
 PATTERN_ORIGIN = (130, 100)  # where the pattern check draws its text on the pattern surface
 GUIDE_DOT_BOXES = ((300, 400), (400, 400))  # top-left corners of the 10 x 10 guide-dot boxes
 
 # Control, (x, y, width, height), caption as shown (the "&" only underlines the next letter).
-BUTTONS = (
-    ("Button1", (408, 8, 113, 25), "ﾊﾟﾀｰﾝ文字確認 (A)"),
-    ("Button2", (320, 8, 81, 25), "描　画 (D)"),
-    ("Button3", (232, 8, 81, 25), "印　刷 (P)"),
-    ("Button4", (16, 8, 81, 25), "閉じる (C)"),
-    ("Button5", (104, 8, 121, 25), "名前を付けて保存(S)"),
-)
-LABEL = ("Label1", (560, 8, 92, 12), "ﾊﾟﾀｰﾝ文字編集窓")
-EDIT = ("Edit1", (656, 8, 81, 23), "ﾊﾟﾀｰﾝ入力")
-WINDOW_FACE = "IPAPGothic"  # stands in for "ＭＳ Ｐゴシック", 12 pixels
-EDIT_FACE = "IPAGothic"  # stands in for "ＭＳ ゴシック", 15 pixels
-EDIT_INSIDE = (658, 10, 77, 19)  # Edit1 within its sunken border
+BUTTONS = tuple((name, _DESIGNED[name], caption) for name, caption in (
+    ("Button1", "ﾊﾟﾀｰﾝ文字確認 (A)"),
+    ("Button2", "描　画 (D)"),
+    ("Button3", "印　刷 (P)"),
+    ("Button4", "閉じる (C)"),
+    ("Button5", "名前を付けて保存(S)"),
+))
+# Label1 sizes itself to its text; its height is the window font's.
+LABEL = ("Label1", (*_DESIGNED["Label1"], 92, _DESIGNED["label font"]), "ﾊﾟﾀｰﾝ文字編集窓")
+EDIT = ("Edit1", _DESIGNED["Edit1"], "ﾊﾟﾀｰﾝ入力")
+WINDOW_FACE = "IPAPGothic"  # stands in for "ＭＳ Ｐゴシック"
+EDIT_FACE = "IPAGothic"  # stands in for "ＭＳ ゴシック"
+EDIT_FONT = _DESIGNED["edit font"]
+
+
+def inside_border(rectangle, border=2):
+    """A control's rectangle without its border."""
+    x, y, width, height = rectangle
+    return x + border, y + border, width - 2 * border, height - 2 * border
+
+
+EDIT_INSIDE = inside_border(EDIT[1])  # Edit1 within its sunken border
 SAVE_DIALOG = "名前を付けて保存"  # Qt's own title for a save dialog, in its Japanese translation
 
 
@@ -51,7 +81,7 @@ def edit_text_width(shot):
 
 
 def expected_edit_text_width(session, text):
-    return text_ink_size(text, EDIT_FACE, 15, session.folder)[0]
+    return text_ink_size(text, EDIT_FACE, EDIT_FONT, session.folder)[0]
 
 
 def wait_for_edit_text(session, window, text, tolerance=2):

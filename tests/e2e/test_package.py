@@ -1,8 +1,10 @@
 """The Debian package as `make package` builds it (scripts/build-package.sh), read back with
-dpkg-deb and judged by lintian.
+dpkg-deb and judged by lintian: its fields, its licence (MIT, Debian's Expat), the program
+hardened as Debian hardens its own.
 
     test_package.py BUILD_DIR   (NUBIREKA_VERSION: the project's version)"""
 
+import json
 import os
 import re
 import subprocess
@@ -11,8 +13,22 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BUILD_SCRIPT = os.path.join(HERE, "..", "..", "scripts", "build-package.sh")
+SOURCE = os.path.join(HERE, "..", "..")
+BUILD_SCRIPT = os.path.join(SOURCE, "scripts", "build-package.sh")
+COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 RUN_TIME_NEEDS = ("fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n")
+
+
+def words(text):
+    """The text's words, whatever its line breaks and Debian's " ." paragraph lines."""
+    return [word for word in text.split() if word != "."]
+
+
+def licence_text():
+    """The permission and warranty paragraphs of LICENSE (everything after its copyright)."""
+    with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as file:
+        text = file.read()
+    return text[text.index("Permission is hereby granted"):]
 
 
 def tool(*command):
@@ -52,19 +68,66 @@ class PackageTest(unittest.TestCase):
             self.assertRegex(tool("file", program), r"ELF.*, stripped")
             self.assertNotRegex(tool("readelf", "--dynamic", program), r"RUNPATH|RPATH")
             documents = os.path.join(root, "usr", "share", "doc", "nubireka")
-            with open(os.path.join(documents, "copyright"), encoding="utf-8") as file:
-                copyright = file.read()
-            self.assertIn("Copyright", copyright)
-            self.assertIn("has not chosen a license", copyright)
             self.assertIn(f"nubireka ({os.environ['NUBIREKA_VERSION']})",
                           tool("zcat", os.path.join(documents, "changelog.gz")))
+            for manual in ("man1", "ja/man1"):
+                page = tool("zcat", os.path.join(root, "usr", "share", "man", manual,
+                                                 "nubireka.1.gz"))
+                for option in ("help", "version"):
+                    self.assertIn(rf"\-\-{option}", page, manual)
 
-    def test_lintian_finds_no_error(self):
-        result = subprocess.run(["lintian", "--no-cfg", self.package], capture_output=True,
-                                text=True, stdin=subprocess.DEVNULL, timeout=90)
-        print(result.stdout, end="")
-        errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
-        self.assertEqual(errors, [])
+    def test_is_licensed_under_the_mit_licence_in_debians_copyright_format(self):
+        with tempfile.TemporaryDirectory() as root:
+            tool("dpkg-deb", "--extract", self.package, root)
+            with open(os.path.join(root, "usr", "share", "doc", "nubireka", "copyright"),
+                      encoding="utf-8") as file:
+                copyright = file.read()
+            metainfo = os.path.join(root, "usr", "share", "metainfo",
+                                    "org.nubireka.Nubireka.metainfo.xml")
+            with open(metainfo, encoding="utf-8") as file:
+                self.assertIn("<project_license>MIT</project_license>", file.read())
+        stanzas = [stanza for stanza in copyright.split("\n\n") if stanza.strip()]
+        self.assertEqual(stanzas[0].splitlines()[0], COPYRIGHT_FORMAT)
+        program = next(stanza for stanza in stanzas if stanza.startswith("Files: *\n"))
+        self.assertIn("\nLicense: Expat", program)
+        self.assertRegex(program, r"\nCopyright: \d{4} the Nubireka maintainers")
+        # The licence's own text, word for word as LICENSE at the source's root holds it.
+        expat = next(stanza for stanza in stanzas if stanza.startswith("License: Expat\n"))
+        self.assertEqual(words(expat)[2:], words(licence_text()))
+
+    def test_the_program_is_hardened_as_debian_hardens_its_own(self):
+        with tempfile.TemporaryDirectory() as root:
+            tool("dpkg-deb", "--extract", self.package, root)
+            program = os.path.join(root, "usr", "bin", "nubireka")
+            dynamic = tool("readelf", "--wide", "--dynamic", program)
+            headers = tool("readelf", "--wide", "--program-headers", program)
+            sections = tool("readelf", "--wide", "--section-headers", program)
+            symbols = tool("readelf", "--wide", "--dyn-syms", program)
+        self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW|\(FLAGS_1\)\s+Flags: NOW")
+        self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags:.*\bPIE\b")
+        self.assertIn("GNU_RELRO", headers)
+        self.assertNotIn(" .comment ", sections)
+        self.assertIn("__stack_chk_fail@", symbols)
+
+    def test_every_source_of_the_program_is_compiled_with_the_hardening_flags(self):
+        """_FORTIFY_SOURCE leaves no trace in a program whose calls it cannot check (lintian's
+        override says why): the compile commands show it."""
+        with open(os.path.join(BUILD_DIR, "compile_commands.json"), encoding="utf-8") as file:
+            commands = json.load(file)
+        layers = tuple(os.path.join(os.path.realpath(SOURCE), layer) + os.sep
+                       for layer in ("platform", "pattern", "stereogram", "picturefile", "app"))
+        program = [command for command in commands
+                   if os.path.realpath(command["file"]).startswith(layers)]
+        self.assertGreater(len(program), 20)
+        for command in program:
+            for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-O2"):
+                self.assertIn(flag, command["command"].split(), command["file"])
+
+    def test_lintian_finds_nothing_even_pedantic(self):
+        result = subprocess.run(["lintian", "--no-cfg", "--pedantic", "-I", self.package],
+                                capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                timeout=90)
+        self.assertEqual(result.stdout, "")
         self.assertEqual(result.returncode, 0, result.stderr)
 
 

@@ -1,35 +1,21 @@
 """The main window on screens of 120 and 144 pixels per inch, set as a desktop sets them for X
 programs (the Xft.dpi resource): every control where the scaled layout puts it, the window font
 grown with the screen, the fonts of the label and the pattern box grown with the layout alone,
-and the pattern box showing its whole text."""
+the pattern box showing its whole text, and a picture drawn and saved at the scaled size."""
 
 import os
+import struct
 import unittest
 
 import main_window as mw
 from reference_text import text_ink_size
 from screenshots import is_dark, is_white
-from session import MAIN_WINDOW_NAME, Session, main, program_path
+from session import MAIN_WINDOW_NAME, Session, main, program_path, wait_until
 
-# At 12, 15 and 18 pixels the window font measures 13, 16 and 20 pixels high: the layout grows
-# by 16/13 at 120 pixels per inch and by 20/13 at 144. Each edge is scaled and rounded; the
-# pattern box is as high as its font and its border.
-SCREENS = {
-    120: {
-        "window font": 15, "label font": 15, "edit font": 18,
-        "Image1": (20, 49, 907, 563), "Label1": (689, 10), "Edit1": (807, 10, 100, 26),
-        "Button1": (502, 10, 139, 31), "Button2": (394, 10, 100, 31),
-        "Button3": (286, 10, 99, 31), "Button4": (20, 10, 99, 31),
-        "Button5": (128, 10, 149, 31),
-    },
-    144: {
-        "window font": 18, "label font": 18, "edit font": 23,
-        "Image1": (25, 62, 1133, 703), "Label1": (862, 12), "Edit1": (1009, 12, 125, 31),
-        "Button1": (628, 12, 174, 39), "Button2": (492, 12, 125, 39),
-        "Button3": (357, 12, 125, 39), "Button4": (25, 12, 124, 39),
-        "Button5": (160, 12, 186, 39),
-    },
-}
+# The expected places and fonts, from the tests' one layout data file: the layout grows by the
+# window font's height over 12, by 1.25 at 120 pixels per inch and by 1.5 at 144.
+SCREENS = {pixels_per_inch: mw.screen_layout(pixels_per_inch)
+           for pixels_per_inch in mw.SCREENS if pixels_per_inch != 96}
 # Large enough for the whole layout at 144 pixels per inch, so that nothing scrolls.
 ENLARGED_WINDOW = (1200, 800)
 
@@ -97,17 +83,36 @@ class ScaledWindowTest(unittest.TestCase):
         """With the focus elsewhere, the box shows its whole start text in its own font: the
         ink is as wide as the text rendered at the scaled size and lies inside the border."""
         _, _, text = mw.EDIT
-        x, y, width, height = layout["Edit1"]
-        inside = (x + 2, y + 2, width - 4, height - 4)
+        inside = mw.inside_border(layout["Edit1"])
         expected, _ = text_ink_size(text, mw.EDIT_FACE, layout["edit font"], session.folder)
         session.key("Tab")
+        # Qt hints the face at 19 pixels three pixels narrower than ImageMagick renders it. The
+        # exact pixel size is the layer test's to check; here the whole text shows at about it.
         shot = session.wait_for_shot(
-            window, lambda shot: abs(ink_width(shot, inside) - expected) <= 2,
+            window, lambda shot: abs(ink_width(shot, inside) - expected) <= 3,
             f"Edit1 showing {text!r} ({expected} pixels of ink)", "edit")
         box = shot.bounding_box(is_dark, inside)
         self.assertGreater(box[0], inside[0], f"the text touches the box's left border: {box}")
         self.assertLess(box[2], inside[0] + inside[2] - 1,
                         f"the text reaches the box's right border: {box}")
+
+    def test_the_picture_is_drawn_and_saved_at_the_scaled_size(self):
+        session, window = self.start_on_screen(120)
+        image = SCREENS[120]["Image1"]
+        session.type("あい")
+        session.key("alt+a")
+        session.key("alt+d")
+        # The guide dots stand where the picture surface puts them, in the scaled image area.
+        session.wait_for_shot(window, lambda shot: mw.has_guide_dots(shot.crop(*image)),
+                              "the stereogram with its guide dots", "picture")
+        target = os.path.join(session.folder, "scaled.bmp")
+        mw.save_as(session, window, target)
+        wait_until(lambda: os.path.exists(target) and os.path.getsize(target) > 54,
+                   what=f"{target} written")
+        with open(target, "rb") as file:
+            header = file.read(26)
+        width, height = struct.unpack_from("<ii", header, 18)
+        self.assertEqual((width, abs(height)), image[2:])
 
 
 class FailedStartTest(unittest.TestCase):

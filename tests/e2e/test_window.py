@@ -98,7 +98,7 @@ class CommandLineTest(MainWindowTest):
         self.session.stop_program()
         self.window = self.session.start_program(
             ["-platform", "offscreen", "-reverse", "-title", "Other", "-geometry",
-             "200x100+500+500", "--help", "picture.bmp"])
+             "200x100+500+500", "picture.bmp"])
         self.assertEqual(self.session.window_name(self.window), "ヌビレカ")
         self.assertEqual(self.session.window_geometry(self.window),
                          (*mw.WINDOW_POSITION, *mw.WINDOW_SIZE))

@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UncreatableCase{"LinksInACircle",
                                     [](const QString& folder) {
                                         const QString path = folder + QStringLiteral("/circle.bmp");
-                                        ::symlink("circle.bmp", NativeName(path).constData());
+                                        const QByteArray name = NativeName(path);
+                                        EXPECT_EQ(::symlink("circle.bmp", name.constData()), 0);
                                         return path;
                                     }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -286,8 +287,8 @@ public:
     ActingAsUnprivilegedUser& operator=(const ActingAsUnprivilegedUser&) = delete;
     ~ActingAsUnprivilegedUser() {
         if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
+            [[maybe_unused]] const int user = ::seteuid(0);
+            [[maybe_unused]] const int group = ::setegid(0);
         }
     }
     bool Privileged() const { return ::geteuid() == 0; }
