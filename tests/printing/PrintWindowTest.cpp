@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "PatternCheck.h"
 #include "PrintDialogAnswers.h"
+#include "PrintDialogMemory.h"
 #include "PrintSystem.h"
 #include "PrintTestWindow.h"
 #include "StereogramRun.h"
@@ -12,8 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -112,6 +116,30 @@ TEST_F(PrintWindowTest, CancelledDialogPrintsNothingAndLeavesTheSpaces) {
     EXPECT_EQ(window.Edit1->text(), QStringLiteral("    "));
     EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs);
     EXPECT_EQ(Jobs(OtherQueue).size(), otherQueueJobs);
+}
+
+// What was changed in a cancelled dialog does not show in the next one.
+TEST_F(PrintWindowTest, ChoicesOfACancelledDialogDoNotFollowToTheNext) {
+    window.DrawPicture();
+    {
+        ModalScript answers({[](QWidget& modal) {
+            auto* printers = modal.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* copies = modal.findChild<QSpinBox*>(QStringLiteral("copies"));
+            ASSERT_TRUE(printers && copies);
+            printers->setCurrentIndex(printers->findText(OtherQueue));
+            copies->setValue(3);
+            Cancel(modal);
+        }});
+        EXPECT_EQ(window.PressPrint(), QString());
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    QString shownPrinter;
+    int shownCopies = 0;
+    ModalScript answers({ReadPrintDialog(shownPrinter, shownCopies)});
+    EXPECT_EQ(window.PressPrint(), QString());
+    EXPECT_EQ(shownPrinter, DefaultQueue);
+    EXPECT_EQ(shownCopies, 1);
+    EXPECT_EQ(ServerJobs().size(), serverJobs);
 }
 
 // The dialog: all pages, no page range, no selection, no file, no collation; modal, on the main
@@ -285,6 +313,29 @@ TEST_F(PrintWindowTest, PrinterPropertiesStayWithThePrinterTheyWereChosenFor) {
     for (const PrinterProperty& property : ChosenProperties)
         EXPECT_NE(attributes.value(QLatin1StringView(property.jobAttribute)), property.jobValue)
             << property.jobAttribute;
+}
+
+// A memory that does not recognise the dialog's properties window sets nothing back: what was
+// confirmed there reaches the job as confirmed.
+TEST_F(PrintWindowTest, PropertiesConfirmedWhereTheMemoryFindsNothingReachTheJobAsConfirmed) {
+    PrintDialogMemory memory("NubirekaUnknownPropertiesDialog");
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    {
+        QPrintDialog dialog(&printer, &window.window);
+        memory.Restore(dialog, printer);
+        ModalScript answers({[](QWidget& modal) {
+            InPrinterProperties(modal, ChooseProperties);
+            qobject_cast<QDialog*>(&modal)->accept();
+        }});
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        memory.Remember(dialog, printer);
+    }
+    printer.setDocName(QString());
+    QPainter page;
+    ASSERT_TRUE(page.begin(&printer));
+    page.drawRect(0, 0, 100, 100);
+    ASSERT_TRUE(page.end());
+    ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
 }
 
 // The print system gets the document while the window goes on handling what waits: a command
