@@ -7,6 +7,7 @@
 #include "ScreenMetrics.h"
 #include "StereogramRun.h"
 #include "WindowAccessibility.h"
+#include "WindowImagePrint.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -181,7 +182,13 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::Button3Click(QObject*) {
-    PrintCommand(*Form1->Edit1, *Form1->PrintDialog1, *Form1);
+    PrintCommand(*Form1->Edit1, *Form1->PrintDialog1, [] { Form1->PrintWindowImage(); });
+}
+
+void TForm1::PrintWindowImage() {
+    PrintWindowImageOn(
+        PrintDialog1->Printer(),
+        {*viewport(), ClientArea()->palette().color(QPalette::Button), {Image1, Image2}});
 }
 
 void TForm1::Button4Click(QObject*) {

@@ -1,6 +1,7 @@
 #include "FileReplacement.h"
 
 #include "Exception.h"
+#include "ExtendedAttributeCopy.h"
 #include "SystemMessages.h"
 
 #include <QFile>
@@ -9,12 +10,9 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <functional>
-#include <optional>
 #include <pthread.h>
-#include <set>
 #include <sys/stat.h>
-#include <sys/xattr.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -137,87 +135,50 @@ bool FolderForbidsNewFile(int error) {
     return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
 }
 
-// Reads something whose size is asked for first, asking again should it grow in between.
-std::optional<QByteArray> ReadSized(const std::function<ssize_t(char*, std::size_t)>& read) {
-    for (;;) {
-        const ssize_t size = read(nullptr, 0);
-        if (size < 0)
-            return std::nullopt;
-        QByteArray value(size, '\0');
-        const ssize_t got = read(value.data(), static_cast<std::size_t>(value.size()));
-        if (got >= 0)
-            return value.left(got);
-        if (errno != ERANGE)
-            return std::nullopt;
-    }
-}
-
-// The names of a file's extended attributes (access control lists among them); none on a file
-// system without them, nothing when they cannot be read.
-std::optional<std::set<QByteArray>>
-AttributeNames(const std::function<ssize_t(char*, std::size_t)>& list) {
-    const std::optional<QByteArray> names = ReadSized(list);
-    if (!names)
-        return errno == ENOTSUP ? std::optional(std::set<QByteArray>()) : std::nullopt;
-    std::set<QByteArray> result;
-    for (const QByteArray& name : names->split('\0'))
-        if (!name.isEmpty())
-            result.insert(name);
-    return result;
-}
-
-// Gives the new file exactly the extended attributes of the replaced one; false when one cannot
-// be read or set.
-bool CopyExtendedAttributes(const QByteArray& replaced, int file) {
-    const auto wanted = AttributeNames([&](char* list, std::size_t size) {
-        return ::listxattr(replaced.constData(), list, size);
-    });
-    const auto present = AttributeNames(
-        [&](char* list, std::size_t size) { return ::flistxattr(file, list, size); });
-    if (!wanted || !present)
+// Gives the new file the owner and group of the replaced one; false when they cannot be had.
+// Only root may give a file away; others may choose only among their own groups.
+bool KeepsOwner(int file, const struct stat& replaced) {
+    struct stat carried {};
+    if (::fstat(file, &carried) != 0)
         return false;
-    // The new file may have inherited the folder's default access control list.
-    for (const QByteArray& name : *present)
-        if (!wanted->contains(name) && ::fremovexattr(file, name.constData()) != 0)
-            return false;
-    for (const QByteArray& name : *wanted) {
-        const auto value = ReadSized([&](char* buffer, std::size_t size) {
-            return ::getxattr(replaced.constData(), name.constData(), buffer, size);
-        });
-        if (!value ||
-            ::fsetxattr(file, name.constData(), value->constData(), value->size(), 0) != 0)
+    if (carried.st_uid != replaced.st_uid || carried.st_gid != replaced.st_gid) {
+        // Whether it took shows in the comparison below.
+        [[maybe_unused]] const int owned = ::fchown(file, replaced.st_uid, replaced.st_gid);
+        if (::fstat(file, &carried) != 0)
             return false;
     }
-    return true;
+    return carried.st_uid == replaced.st_uid && carried.st_gid == replaced.st_gid;
 }
 
-// Gives the new file the owner, group, permissions and extended attributes of the replaced one;
-// false when any of them cannot be had.
-bool CarriesOver(int file, const QByteArray& replacedPath, const struct stat& replaced) {
-    // The owner first: changing it clears the set-user-ID and set-group-ID bits. Only root may
-    // give a file away; others may choose only among their own groups.
-    // Whether it took shows in the comparison at the end.
-    [[maybe_unused]] const int owned = ::fchown(file, replaced.st_uid, replaced.st_gid);
+// Gives the written file the extended attributes and the permissions of the replaced one; false
+// when any of them cannot be had. Until then the file is its owner's alone.
+bool TakesAttributesAndMode(int file, const QByteArray& replacedPath, const struct stat& replaced) {
     if (!CopyExtendedAttributes(replacedPath, file))
         return false;
-    // After the access control list, which sets permission bits of its own.
+    // After the access control list, which sets permission bits of its own; after writing, which
+    // clears the set-user-ID and set-group-ID bits for all but root.
     (void)::fchmod(file, replaced.st_mode & 07777);
     struct stat carried {};
-    return ::fstat(file, &carried) == 0 && carried.st_uid == replaced.st_uid &&
-           carried.st_gid == replaced.st_gid &&
-           (carried.st_mode & 07777) == (replaced.st_mode & 07777);
+    return ::fstat(file, &carried) == 0 && (carried.st_mode & 07777) == (replaced.st_mode & 07777);
+}
+
+// The disk refused more data: no room or no quota left.
+bool OutOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // A new file beside a target under a hidden name no other file has, removed again unless it was
-// moved into place.
+// moved into place. Created with the given permissions, less the umask and as the folder's
+// default access control list has it.
 class FileBeside {
 public:
-    explicit FileBeside(const QByteArray& target) : target_(target) {
+    FileBeside(const QByteArray& target, mode_t permissions) : target_(target) {
         const QByteArray directory = DirectoryOf(target);
         for (int tried = 0; tried < MostNamesTried && descriptor_ < 0; ++tried) {
             path_ = directory + "/.nubireka-" +
                     QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
-            descriptor_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            descriptor_ =
+                ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
             if (descriptor_ < 0 && errno != EEXIST)
                 break;
         }
@@ -225,30 +186,37 @@ public:
     }
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
-    ~FileBeside() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        if (created_ && !moved_)
-            ::unlink(path_.constData());
-    }
+    ~FileBeside() { Remove(); }
 
     bool Created() const { return created_; }
     int Descriptor() const { return descriptor_; }
 
-    // False when not every byte reached the disk. Writing clears the set-user-ID and
-    // set-group-ID bits for all but root, so permissions to keep are set once more afterwards.
-    bool Fill(const std::vector<std::uint8_t>& bytes, std::optional<mode_t> permissions) {
-        const bool written = WriteAll(descriptor_, bytes) &&
-                             (!permissions || ::fchmod(descriptor_, *permissions) == 0) &&
-                             ::fsync(descriptor_) == 0;
+    // False, with errno set, when not every byte was written.
+    bool Write(const std::vector<std::uint8_t>& bytes) { return WriteAll(descriptor_, bytes); }
+
+    // False, with errno set, when not every byte reached the disk.
+    bool Finish() {
+        const bool synced = ::fsync(descriptor_) == 0;
+        const int syncError = errno;
         const bool closed = ::close(std::exchange(descriptor_, -1)) == 0;
-        return written && closed;
+        if (!synced)
+            errno = syncError;
+        return synced && closed;
     }
 
     // Replaces the target in one step; false, with errno set, when the folder refuses.
     bool MoveIntoPlace() {
         moved_ = ::rename(path_.constData(), target_.constData()) == 0;
         return moved_;
+    }
+
+    // Gives up the new file, so that its room is free again.
+    void Remove() {
+        if (descriptor_ >= 0)
+            ::close(std::exchange(descriptor_, -1));
+        if (created_ && !moved_)
+            ::unlink(path_.constData());
+        created_ = false;
     }
 
 private:
@@ -261,43 +229,79 @@ private:
 
 void WriteNewFile(const QByteArray& target, const std::vector<std::uint8_t>& bytes,
                   const QString& pathAsGiven) {
-    FileBeside file(target);
+    // As any new file: the umask and the folder's default access control list decide.
+    FileBeside file(target, 0666);
     if (!file.Created())
         RaiseCannotCreate(pathAsGiven);
-    if (!file.Fill(bytes, std::nullopt))
+    if (!file.Write(bytes) || !file.Finish())
         RaiseWriteError();
     if (!file.MoveIntoPlace())
         RaiseCannotCreate(pathAsGiven);
 }
 
+enum class Replacement { Done, KeepsTooLittle, NoRoom };
+
 // Puts a new file in place of an existing one when the new one can have everything the old one
-// had. False, with the old file untouched, when it cannot: a hard link would be split, the owner
-// or an attribute could not be kept, or the folder allows writing the file but not replacing it.
-bool ReplacedByNewFile(const QByteArray& target, const struct stat& replaced,
-                       const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
+// had; KeepsTooLittle, with the old file untouched, when it cannot: a hard link would be split,
+// the owner or an attribute could not be kept, or the folder allows writing the file but not
+// replacing it. NoRoom when the disk has no room for the new file beside the old one; the new
+// one is gone again then.
+Replacement ReplaceByNewFile(const QByteArray& target, const struct stat& replaced,
+                             const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
     if (replaced.st_nlink != 1)
-        return false;
-    FileBeside file(target);
+        return Replacement::KeepsTooLittle;
+    // Its owner's alone while it is written, so that no other user opens it meanwhile.
+    FileBeside file(target, 0600);
     if (!file.Created()) {
         if (FolderForbidsNewFile(errno))
-            return false;
+            return Replacement::KeepsTooLittle;
+        if (OutOfRoom(errno))
+            return Replacement::NoRoom;
         RaiseCannotCreate(pathAsGiven);
     }
     // In a folder with the sticky bit only the owner may replace a file; keeping the owner
     // means being that owner or root.
-    if (!CarriesOver(file.Descriptor(), target, replaced))
-        return false;
-    if (!file.Fill(bytes, replaced.st_mode & 07777))
+    if (!KeepsOwner(file.Descriptor(), replaced))
+        return Replacement::KeepsTooLittle;
+    if (!file.Write(bytes)) {
+        if (OutOfRoom(errno))
+            return Replacement::NoRoom;
         RaiseWriteError();
+    }
+    if (!TakesAttributesAndMode(file.Descriptor(), target, replaced))
+        return Replacement::KeepsTooLittle;
+    if (!file.Finish()) {
+        if (OutOfRoom(errno))
+            return Replacement::NoRoom;
+        RaiseWriteError();
+    }
     if (file.MoveIntoPlace())
-        return true;
+        return Replacement::Done;
     if (FolderForbidsNewFile(errno))
-        return false;
+        return Replacement::KeepsTooLittle;
     RaiseCannotCreate(pathAsGiven);
 }
 
-void WriteInPlace(const QByteArray& target, const std::vector<std::uint8_t>& bytes,
-                  const QString& pathAsGiven) {
+// The new bytes fit where the old file stands: its room and the disk's free room together.
+bool FitsInPlace(const QByteArray& target, const struct stat& existing, std::size_t newSize) {
+    struct statvfs disk {};
+    if (::statvfs(DirectoryOf(target).constData(), &disk) != 0)
+        return false;
+    const auto freeBytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+    return static_cast<unsigned long long>(existing.st_size) + freeBytes >= newSize;
+}
+
+// Writing clears the set-user-ID and set-group-ID bits; the owner and root may set them again.
+void RestoreSetIdBits(int file, const struct stat& existing) {
+    if ((existing.st_mode & (S_ISUID | S_ISGID)) == 0)
+        return;
+    if (::geteuid() == 0 || ::geteuid() == existing.st_uid)
+        (void)::fchmod(file, existing.st_mode & 07777);
+}
+
+// Writes the file that stands at the target, as it was found before.
+void WriteInPlace(const QByteArray& target, const struct stat& existing,
+                  const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
     // Opened without waiting, so that a named pipe nobody reads fails at once instead of hanging
     // the window; the writes then wait as usual.
     FileDescriptor file(
@@ -307,8 +311,19 @@ void WriteInPlace(const QByteArray& target, const std::vector<std::uint8_t>& byt
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    struct stat opened {};
+    const bool regular = ::fstat(file.Get(), &opened) == 0 && S_ISREG(opened.st_mode);
     const BrokenPipeHeldBack brokenPipeHeldBack;
-    if (!WriteAll(file.Get(), bytes) || !file.Close())
+    if (!WriteAll(file.Get(), bytes))
+        RaiseWriteError();
+    if (regular) {
+        RestoreSetIdBits(file.Get(), existing);
+        // On the disk before success is reported, as a file moved into place is; a pipe or a
+        // device has no disk to reach.
+        if (::fsync(file.Get()) != 0)
+            RaiseWriteError();
+    }
+    if (!file.Close())
         RaiseWriteError();
 }
 
@@ -327,9 +342,21 @@ void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& b
         // stay as it is. The kernel's test refuses a read-only mount to root as well.
         if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             RaiseCannotCreate(path);
-        if (!ReplacedByNewFile(target, existing, bytes, path))
-            WriteInPlace(target, bytes, path);
+        switch (ReplaceByNewFile(target, existing, bytes, path)) {
+        case Replacement::Done:
+            break;
+        case Replacement::KeepsTooLittle:
+            WriteInPlace(target, existing, bytes, path);
+            break;
+        case Replacement::NoRoom:
+            // Room for one copy but not for two: written in place, as writing the file itself
+            // would. Otherwise the old file stays whole.
+            if (!FitsInPlace(target, existing, bytes.size()))
+                RaiseWriteError();
+            WriteInPlace(target, existing, bytes, path);
+            break;
+        }
     } else {
-        WriteInPlace(target, bytes, path);
+        WriteInPlace(target, existing, bytes, path);
     }
 }

@@ -95,6 +95,20 @@ TEST_F(SavingOnMounts, AFullDiskKeepsTheEarlierFileAndLeavesNothingBehind) {
     EXPECT_EQ(ContentOf(smaller), EncodeBitmapFile(thumbnail));
 }
 
+TEST_F(SavingOnMounts, ADiskWithRoomForOneCopyButNotTwoTakesTheSameSaveAgainInPlace) {
+    // Room for the picture file once, not for a second copy beside it.
+    SmallFileSystem small(MountPoint(), "1600k");
+    ASSERT_TRUE(small.Mounted()) << small.Failure();
+    const QString existing = MountPoint() + QStringLiteral("/立体視.bmp");
+    WriteBitmapFile(picture_, existing);
+    const ino_t inode = StatusOf(existing).st_ino;
+
+    WriteBitmapFile(picture_, existing);
+    EXPECT_EQ(ContentOf(existing), pictureFile_);
+    EXPECT_EQ(StatusOf(existing).st_ino, inode) << "not written in place";
+    EXPECT_EQ(NamesIn(MountPoint()), std::vector<std::string>{PictureNameOnDisk});
+}
+
 TEST_F(SavingOnMounts, AFullDiskUnderAFileWrittenInPlaceLeavesWhatWasWritten) {
     SmallFileSystem small(MountPoint(), "384k");
     ASSERT_TRUE(small.Mounted()) << small.Failure();

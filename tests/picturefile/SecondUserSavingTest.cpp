@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SecondUserCase{"AnotherUsersFileOfASharedGroup", 02775, 0, SharedGroup, 0664,
                                    OtherUser, SharedGroup, true, false},
                     SecondUserCase{"OwnSetGroupIdFileOfASharedGroup", 02775, 0, SharedGroup, 02770,
-                                   Saver, SharedGroup, true, true}),
+                                   Saver, SharedGroup, true, true},
+                    // Written in place, which clears the set-ID bits; the owner sets them back.
+                    SecondUserCase{"OwnSetIdFileInAFolderOnlyRootMayWrite", 0755, 0, 0, 06755,
+                                   Saver, Saver, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SavingAsSecondUser, AnotherUsersFileClosedToOthersIsRefusedInAStickyFolder) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +81,75 @@ TEST_F(SavingToFiles, AFileIsReplacedByANewOneWithItsOwnerAndPermissionsAndANewO
     EXPECT_EQ(StatusOf(fresh).st_mode & 07777, 0666u & ~mask);
     EXPECT_EQ(NamesIn(PathOf(QString())), (std::vector<std::string>{"existing.bmp", "fresh"}));
 }
+
+// What happened in a folder, in order: each event's kind and the name it concerns.
+std::vector<std::pair<uint32_t, std::string>> EventsQueued(int watch) {
+    std::vector<std::pair<uint32_t, std::string>> events;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        if (got <= 0)
+            return events;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            events.emplace_back(event->mask, event->len ? std::string(event->name) : std::string());
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// The new file beside a replaced one is its owner's alone while its data is written: it gets the
+// old file's attributes and permissions only after the last write.
+TEST_F(SavingToFiles, TheNewFileTakesTheOldPermissionsOnlyAfterItsDataIsWritten) {
+    const QString existing = PathOf(QStringLiteral("existing.bmp"));
+    PutContent(existing, "earlier picture");
+    ASSERT_EQ(::chmod(NativeName(existing).constData(), 0644), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, NativeName(PathOf(QString())).constData(),
+                                  IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM),
+              0);
+    WriteBitmapFile(picture_, existing);
+    const auto events = EventsQueued(watch);
+    ::close(watch);
+    EXPECT_EQ(ContentOf(existing), pictureFile_);
+    EXPECT_EQ(StatusOf(existing).st_mode & 07777, 0644u);
+
+    std::string newFile;
+    std::ptrdiff_t lastWrite = -1, firstChange = -1;
+    for (std::ptrdiff_t index = 0; index < std::ssize(events); ++index) {
+        const auto& [kind, name] = events[index];
+        if (kind & IN_CREATE)
+            newFile = name;
+        if (newFile.empty() || name != newFile)
+            continue;
+        if (kind & IN_MODIFY)
+            lastWrite = index;
+        if ((kind & IN_ATTRIB) && firstChange < 0)
+            firstChange = index;
+    }
+    ASSERT_FALSE(newFile.empty()) << "no new file beside the old one";
+    ASSERT_GE(lastWrite, 0);
+    EXPECT_GT(firstChange, lastWrite) << "the permissions changed before the data was written";
+}
+
+// A file written in place keeps its set-user-ID and set-group-ID bits, which writing clears, when
+// this user owns it. Root's writes keep them anyway; SecondUserSavingTest has the case for root.
+class SetIdBitsOfAFile : public SavingToFiles, public testing::WithParamInterface<mode_t> {};
+
+TEST_P(SetIdBitsOfAFile, StayAfterItIsWrittenInPlace) {
+    const QString first = PathOf(QStringLiteral("first.bmp"));
+    const QString second = PathOf(QStringLiteral("second.bmp"));
+    PutContent(first, "earlier picture");
+    ASSERT_EQ(::chmod(NativeName(first).constData(), GetParam()), 0);
+    ASSERT_EQ(::link(NativeName(first).constData(), NativeName(second).constData()), 0);
+    WriteBitmapFile(picture_, first);
+    EXPECT_EQ(ContentOf(second), pictureFile_) << "not written in place";
+    EXPECT_EQ(StatusOf(first).st_mode & 07777, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SetIdBitsOfAFile, testing::Values(04755, 02755, 06750),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 TEST_F(SavingToFiles, AFileWithTwoNamesIsWrittenInPlaceSoThatBothShowTheNewPicture) {
     const QString first = PathOf(QStringLiteral("first.bmp"));

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -34,14 +33,6 @@ ModalScript::Answer ReadPrintDialog(QString& printer, int& copies) {
             printer = printers->currentText();
         if (auto* spinBox = modal.findChild<QSpinBox*>(QStringLiteral("copies")))
             copies = spinBox->value();
-        Cancel(modal);
-    };
-}
-
-ModalScript::Answer CloseMessageBox(QString& text) {
-    return [&text](QWidget& modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(&modal))
-            text = box->text();
         Cancel(modal);
     };
 }

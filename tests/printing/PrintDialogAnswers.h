@@ -12,8 +12,6 @@
 ModalScript::Answer ConfirmPrint(const QString& printer = {}, int copies = 0);
 // Reads what a print dialog shows into the two values and cancels it.
 ModalScript::Answer ReadPrintDialog(QString& printer, int& copies);
-// Copies a message box's text and closes it.
-ModalScript::Answer CloseMessageBox(QString& text);
 // Opens the printer properties of a print dialog, lets the function change or read them there,
 // and confirms them.
 void InPrinterProperties(QWidget& printDialog, const std::function<void(QDialog&)>& use);

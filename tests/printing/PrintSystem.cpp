@@ -1,6 +1,5 @@
 #include "PrintSystem.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,9 +22,13 @@ QString SocketPath() {
 }
 
 // An IPP address on the server's local socket: the socket's path stands for the host.
+QString ServerUri(const QString& resource) {
+    return QStringLiteral("ipp://%1/%2")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(SocketPath())), resource);
+}
+
 QString QueueUri(const QString& queue) {
-    return QStringLiteral("ipp://%1/printers/%2")
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(SocketPath())), queue);
+    return ServerUri(QStringLiteral("printers/") + queue);
 }
 
 QString Request(const char* name) {
@@ -67,11 +70,13 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-std::vector<QueuedJob> Jobs(const QString& queue) {
+namespace {
+// The jobs of the queue or the server the address names.
+std::vector<QueuedJob> JobsAt(const QString& uri) {
     const QString output =
         RunTool(QStringLiteral("ipptool"),
-                {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("which-jobs=all"),
-                 QueueUri(queue), Request("completed-jobs.test")});
+                {QStringLiteral("-c"), QStringLiteral("-d"), QStringLiteral("which-jobs=all"), uri,
+                 Request("completed-jobs.test")});
     std::vector<QueuedJob> jobs;
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype index = 1; index < lines.size(); ++index) {
@@ -85,17 +90,28 @@ std::vector<QueuedJob> Jobs(const QString& queue) {
               [](const QueuedJob& left, const QueuedJob& right) { return left.id > right.id; });
     return jobs;
 }
+} // namespace
+
+std::vector<QueuedJob> Jobs(const QString& queue) {
+    return JobsAt(QueueUri(queue));
+}
+
+std::vector<QueuedJob> ServerJobs() {
+    return JobsAt(ServerUri(QStringLiteral("jobs")));
+}
 
 std::optional<QueuedJob> WaitForNextJob(const QString& queue, size_t jobsBefore) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < JobWaitMilliseconds) {
-        const std::vector<QueuedJob> jobs = Jobs(queue);
-        if (jobs.size() > jobsBefore && Finished(jobs.front()))
-            return jobs.front();
-        QTest::qWait(100);
-    }
-    return std::nullopt;
+    std::optional<QueuedJob> next;
+    // The answer is in next; running out of time leaves it empty.
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::vector<QueuedJob> jobs = Jobs(queue);
+            if (jobs.size() > jobsBefore && Finished(jobs.front()))
+                next = jobs.front();
+            return next.has_value();
+        },
+        JobWaitMilliseconds);
+    return next;
 }
 
 QMap<QString, QString> JobAttributes(const QString& queue, int jobId) {
@@ -139,21 +155,27 @@ void AddQueue(const QString& queue) {
 }
 
 void RemoveQueue(const QString& queue) {
-    RunTool(QStringLiteral("lpadmin"),
-            {QStringLiteral("-h"), SocketPath(), QStringLiteral("-x"), queue});
+    Administer(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+}
+
+void Administer(const QString& tool, const QStringList& arguments) {
+    RunTool(tool, QStringList{QStringLiteral("-h"), SocketPath()} + arguments);
+}
+
+void StopServer() {
+    RunTool(QStringLiteral("bash"),
+            {QStringLiteral(NUBIREKA_CUPS_SERVER_SCRIPT), QStringLiteral("stop"), StateFolder()});
+}
+
+void StartServer() {
+    RunTool(QStringLiteral("bash"),
+            {QStringLiteral(NUBIREKA_CUPS_SERVER_SCRIPT), QStringLiteral("start"), StateFolder()});
 }
 
 int PdfPageCount(const QString& pdf) {
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
                                    QRegularExpression::MultilineOption);
     return pages.match(RunTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
-
-QSizeF PdfPageSizeInPoints(const QString& pdf) {
-    const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = size.match(RunTool(QStringLiteral("pdfinfo"), {pdf}));
-    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
 }
 
 std::vector<PdfImage> PdfImages(const QString& pdf) {

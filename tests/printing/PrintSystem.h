@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QMap>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -27,6 +26,9 @@ struct QueuedJob {
 // now: a job that a print handed over is there as soon as the print has returned.
 std::vector<QueuedJob> Jobs(const QString& queue);
 
+// Every job of the server, on every queue, also those of a queue that has been removed.
+std::vector<QueuedJob> ServerJobs();
+
 // Waits until the queue has a job beyond the given count and its newest job is finished, and
 // returns that one; nothing when none comes within the time limit.
 std::optional<QueuedJob> WaitForNextJob(const QString& queue, size_t jobsBefore);
@@ -44,10 +46,16 @@ QString SpooledDocument(int jobId);
 // Adds a queue like the default one, or removes a queue.
 void AddQueue(const QString& queue);
 void RemoveQueue(const QString& queue);
+// Runs one of the print system's administration tools on the server, as `tool -h SOCKET ...`.
+void Administer(const QString& tool, const QStringList& arguments);
+
+// Stops the server, as a server goes away, and starts it again with its queues
+// (scripts/cups-test-server.sh).
+void StopServer();
+void StartServer();
 
 // What poppler reads in a PDF file.
 int PdfPageCount(const QString& pdf);
-QSizeF PdfPageSizeInPoints(const QString& pdf);
 struct PdfImage {
     int width = 0;
     int height = 0;

@@ -1,33 +1,53 @@
 #include "PrintTestWindow.h"
 
-#include <QApplication>
+#include "Exception.h"
+#include "PatternCheck.h"
+#include "PrintCommand.h"
+#include "StereogramRun.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
-PrintTestWindow::PrintTestWindow() : form(new TForm1(qApp)) {
-    form->show();
-    form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    // The headless platform draws no frame, so the window's size is its client area.
-    form->resize(PrintedClientSize);
-    QTest::qWait(20);
-    EXPECT_EQ(form->viewport()->size(), PrintedClientSize);
+PrintTestWindow::PrintTestWindow()
+    : Edit1(new QLineEdit(&window)), Label1(new QLabel(QStringLiteral("立体視"), &window)),
+      Button3(new QPushButton(QStringLiteral("印　刷 (&P)"), &window)), Image1(new TImage(&window)),
+      Image2(new TImage(&window)), ProgressBar1(new QProgressBar(&window)) {
+    Edit1->setGeometry(8, 8, 137, 25);
+    Label1->setGeometry(160, 12, 60, 17);
+    Button3->setGeometry(232, 8, 81, 25);
+    Image1->setGeometry(8, 42, 737, 457);
+    Image2->setGeometry(8, 42, 737, 457);
+    ProgressBar1->setGeometry(8, 42, 737, 17);
+    ProgressBar1->hide();
+    window.resize(PrintedClientSize);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.size(), PrintedClientSize);
 }
 
 void PrintTestWindow::DrawPicture() {
-    form->Edit1->setText(QStringLiteral("あい"));
-    form->Button1->click();
-    form->Button2->click();
-    // A click moves the focus onto the button, as the print button's click will.
-    form->Button3->setFocus(Qt::MouseFocusReason);
-    QTest::qWait(20);
+    Edit1->setText(QStringLiteral("あい"));
+    CheckPattern(Edit1->text(), *Image1, *Image2);
+    DrawCommand({*Image1, *Image2, *ProgressBar1});
 }
 
 QRect PrintTestWindow::InClientArea(const QWidget& control) const {
-    return {control.mapTo(form->viewport(), QPoint(0, 0)), control.size()};
+    return {control.mapTo(&window, QPoint(0, 0)), control.size()};
 }
 
-void PrintTestWindow::PressPrint() {
-    form->Button3->click();
-    QTest::qWait(20);
+PrintedWindow PrintTestWindow::Printed() {
+    return {window, window.palette().color(QPalette::Button), {Image1, Image2}};
+}
+
+void PrintTestWindow::PrintWindowImage() {
+    PrintWindowImageOn(PrintDialog1.Printer(), Printed());
+}
+
+QString PrintTestWindow::PressPrint() {
+    try {
+        PrintCommand(*Edit1, PrintDialog1, [this] { PrintWindowImage(); });
+    } catch (const Exception& failure) {
+        return failure.Message();
+    }
+    return {};
 }

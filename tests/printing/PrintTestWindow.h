@@ -1,18 +1,32 @@
 #pragma once
 
-// The main window shown at a client area of 768 × 512 pixels, 8 × 5⅓ inches at 96 pixels per
-// inch, with the steps a user takes before printing.
+// A small window of the tests' own with a client area of 768 × 512 pixels, 8 × 5⅓ inches at 96
+// pixels per inch: a pattern box, a label, the two image controls and a progress bar, and the
+// print dialog over them, with the steps a user takes before printing.
 
-#include "TForm1.h"
+#include "TImage.h"
+#include "TPrintDialog.h"
+#include "WindowImagePrint.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRect>
 #include <QSize>
-#include <memory>
+#include <QWidget>
 
 inline constexpr QSize PrintedClientSize(768, 512);
 
 struct PrintTestWindow {
-    std::unique_ptr<TForm1> form;
+    QWidget window;
+    QLineEdit* Edit1;
+    QLabel* Label1;
+    QPushButton* Button3;
+    TImage* Image1;
+    TImage* Image2;
+    QProgressBar* ProgressBar1;
+    TPrintDialog PrintDialog1{&window};
 
     PrintTestWindow();
 
@@ -20,6 +34,11 @@ struct PrintTestWindow {
     void DrawPicture();
     // Where a control lies in the window image.
     QRect InClientArea(const QWidget& control) const;
-    // Clicks the print button and waits for what the click left to be handled.
-    void PressPrint();
+    // What the window prints of itself.
+    PrintedWindow Printed();
+    // The window's print operation: the window image as one job on the current printer.
+    void PrintWindowImage();
+    // The print command as the print button runs it; the message of the failure it raised, or
+    // nothing.
+    QString PressPrint();
 };

@@ -2,7 +2,9 @@
 
 #include "DialogPlacement.h"
 #include "Exception.h"
+#include "PatternCheck.h"
 #include "PrintDialogAnswers.h"
+#include "PrintDialogMemory.h"
 #include "PrintSystem.h"
 #include "PrintTestWindow.h"
 #include "StereogramRun.h"
@@ -11,8 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,6 +50,7 @@ protected:
     // Every job of each queue, so that a job sent by mistake counts, finished or not.
     size_t defaultQueueJobs = Jobs(DefaultQueue).size();
     size_t otherQueueJobs = Jobs(OtherQueue).size();
+    size_t serverJobs = ServerJobs().size();
 
     // The job that the last print sent to the queue, with its PDF file.
     QueuedJob NextJob(const QString& queue, size_t jobsBefore) {
@@ -58,11 +64,11 @@ TEST_F(PrintWindowTest, PrintsTheWindowAsShownAtItsSizeOnScreenAtThePrintableAre
     window.DrawPicture();
     {
         ModalScript answers({ConfirmPrint()});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
         EXPECT_TRUE(answers.AllAnswered());
         EXPECT_EQ(answers.Met(), QStringList{QStringLiteral("QPrintDialog")});
     }
-    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+    EXPECT_EQ(window.Edit1->text(), QStringLiteral("    "));
 
     const QueuedJob job = NextJob(DefaultQueue, defaultQueueJobs);
     EXPECT_EQ(job.name, QString()) << "the job stands in the queue with an empty name";
@@ -88,28 +94,52 @@ TEST_F(PrintWindowTest, PrintsTheWindowAsShownAtItsSizeOnScreenAtThePrintableAre
     // Its pixels are the window's: the picture, and a pattern box holding only spaces.
     const QImage printed = Rgb(ExtractedImage(pdf));
     ASSERT_EQ(printed.size(), PrintedClientSize);
-    EXPECT_EQ(printed, Rgb(window.form->viewport()->grab().toImage()));
-    const TImage& image2 = *window.form->Image2;
+    EXPECT_EQ(printed, Rgb(window.window.grab().toImage()));
+    const TImage& image2 = *window.Image2;
     EXPECT_EQ(printed.copy(window.InClientArea(image2)), Rgb(image2.Picture()->ImageOverPixels()));
-    const QRect patternBox = window.InClientArea(*window.form->Edit1);
+    const QRect patternBox = window.InClientArea(*window.Edit1);
     const QRect inside = patternBox.adjusted(3, 3, -3, -3);
-    const QRgb boxColour = window.form->Edit1->palette().color(QPalette::Base).rgb();
+    const QRgb boxColour = window.Edit1->palette().color(QPalette::Base).rgb();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ASSERT_EQ(printed.pixel(x, y), boxColour)
                 << "ink in the pattern box at " << x << ", " << y;
     // Not the screen's corner: the progress bar is hidden after the run.
-    EXPECT_FALSE(window.form->ProgressBar1->isVisible());
+    EXPECT_FALSE(window.ProgressBar1->isVisible());
 }
 
 TEST_F(PrintWindowTest, CancelledDialogPrintsNothingAndLeavesTheSpaces) {
     window.DrawPicture();
     ModalScript answers({Cancel});
-    window.PressPrint();
+    EXPECT_EQ(window.PressPrint(), QString());
     EXPECT_TRUE(answers.AllAnswered());
-    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+    EXPECT_EQ(window.Edit1->text(), QStringLiteral("    "));
     EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs);
     EXPECT_EQ(Jobs(OtherQueue).size(), otherQueueJobs);
+}
+
+// What was changed in a cancelled dialog does not show in the next one.
+TEST_F(PrintWindowTest, ChoicesOfACancelledDialogDoNotFollowToTheNext) {
+    window.DrawPicture();
+    {
+        ModalScript answers({[](QWidget& modal) {
+            auto* printers = modal.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* copies = modal.findChild<QSpinBox*>(QStringLiteral("copies"));
+            ASSERT_TRUE(printers && copies);
+            printers->setCurrentIndex(printers->findText(OtherQueue));
+            copies->setValue(3);
+            Cancel(modal);
+        }});
+        EXPECT_EQ(window.PressPrint(), QString());
+        EXPECT_TRUE(answers.AllAnswered());
+    }
+    QString shownPrinter;
+    int shownCopies = 0;
+    ModalScript answers({ReadPrintDialog(shownPrinter, shownCopies)});
+    EXPECT_EQ(window.PressPrint(), QString());
+    EXPECT_EQ(shownPrinter, DefaultQueue);
+    EXPECT_EQ(shownCopies, 1);
+    EXPECT_EQ(ServerJobs().size(), serverJobs);
 }
 
 // The dialog: all pages, no page range, no selection, no file, no collation; modal, on the main
@@ -142,7 +172,7 @@ TEST_F(PrintWindowTest, DialogOffersOnlyWhatThePrintCommandUses) {
         auto* range = dialog->findChild<QGroupBox*>(QStringLiteral("gbPrintRange"));
         ASSERT_NE(range, nullptr);
         EXPECT_FALSE(range->isVisible());
-        const QRect monitor = window.form->screen()->geometry();
+        const QRect monitor = window.window.screen()->geometry();
         // The dialog's outer size, frame included, is what is centred.
         const QRect outer = dialog->frameGeometry();
         EXPECT_EQ(outer.topLeft(), DialogPositionOnMonitor(monitor, outer.size()));
@@ -150,7 +180,7 @@ TEST_F(PrintWindowTest, DialogOffersOnlyWhatThePrintCommandUses) {
         EXPECT_EQ(outer.top(), monitor.top() + (monitor.height() - outer.height()) / 3);
         dialog->reject();
     }});
-    window.PressPrint();
+    EXPECT_EQ(window.PressPrint(), QString());
     EXPECT_TRUE(inspected);
 }
 
@@ -160,7 +190,7 @@ TEST_F(PrintWindowTest, SecondDialogOpensOnThePrinterAndCopiesConfirmedInTheFirs
     window.DrawPicture();
     {
         ModalScript answers({ConfirmPrint(OtherQueue, 3)});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
         EXPECT_TRUE(answers.AllAnswered());
     }
     const QueuedJob job = NextJob(OtherQueue, otherQueueJobs);
@@ -171,7 +201,7 @@ TEST_F(PrintWindowTest, SecondDialogOpensOnThePrinterAndCopiesConfirmedInTheFirs
     QString shownPrinter;
     int shownCopies = 0;
     ModalScript answers({ReadPrintDialog(shownPrinter, shownCopies)});
-    window.PressPrint();
+    EXPECT_EQ(window.PressPrint(), QString());
     EXPECT_EQ(shownPrinter, OtherQueue);
     EXPECT_EQ(shownCopies, 3);
 }
@@ -231,7 +261,7 @@ TEST_F(PrintWindowTest, PrinterPropertiesConfirmedOnceStayForTheNextDialogsAndJo
             InPrinterProperties(dialog, ChooseProperties);
             qobject_cast<QDialog*>(&dialog)->accept();
         }});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
         EXPECT_TRUE(answers.AllAnswered());
     }
     ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
@@ -239,7 +269,7 @@ TEST_F(PrintWindowTest, PrinterPropertiesConfirmedOnceStayForTheNextDialogsAndJo
     // Confirmed again without opening the properties: the job still carries them.
     {
         ModalScript answers({ConfirmPrint()});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
         EXPECT_TRUE(answers.AllAnswered());
     }
     ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs + 1));
@@ -254,7 +284,7 @@ TEST_F(PrintWindowTest, PrinterPropertiesConfirmedOnceStayForTheNextDialogsAndJo
         });
         Cancel(dialog);
     }});
-    window.PressPrint();
+    EXPECT_EQ(window.PressPrint(), QString());
     EXPECT_TRUE(answers.AllAnswered());
     QStringList chosen;
     for (const PrinterProperty& property : ChosenProperties)
@@ -270,12 +300,12 @@ TEST_F(PrintWindowTest, PrinterPropertiesStayWithThePrinterTheyWereChosenFor) {
             InPrinterProperties(dialog, ChooseProperties);
             qobject_cast<QDialog*>(&dialog)->accept();
         }});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
     }
     ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
     {
         ModalScript answers({ConfirmPrint(OtherQueue)});
-        window.PressPrint();
+        EXPECT_EQ(window.PressPrint(), QString());
         EXPECT_TRUE(answers.AllAnswered());
     }
     const QueuedJob job = NextJob(OtherQueue, otherQueueJobs);
@@ -285,17 +315,40 @@ TEST_F(PrintWindowTest, PrinterPropertiesStayWithThePrinterTheyWereChosenFor) {
             << property.jobAttribute;
 }
 
+// A memory that does not recognise the dialog's properties window sets nothing back: what was
+// confirmed there reaches the job as confirmed.
+TEST_F(PrintWindowTest, PropertiesConfirmedWhereTheMemoryFindsNothingReachTheJobAsConfirmed) {
+    PrintDialogMemory memory("NubirekaUnknownPropertiesDialog");
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    {
+        QPrintDialog dialog(&printer, &window.window);
+        memory.Restore(dialog, printer);
+        ModalScript answers({[](QWidget& modal) {
+            InPrinterProperties(modal, ChooseProperties);
+            qobject_cast<QDialog*>(&modal)->accept();
+        }});
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        memory.Remember(dialog, printer);
+    }
+    printer.setDocName(QString());
+    QPainter page;
+    ASSERT_TRUE(page.begin(&printer));
+    page.drawRect(0, 0, 100, 100);
+    ASSERT_TRUE(page.end());
+    ExpectChosenPropertiesOn(NextJob(DefaultQueue, defaultQueueJobs));
+}
+
 // The print system gets the document while the window goes on handling what waits: a command
 // started inside the print still runs when the job reaches the queue.
 TEST_F(PrintWindowTest, JobReachesTheQueueWhileTheWindowHandlesACommandInsideThePrint) {
     window.DrawPicture();
     {
         ModalScript answers({ConfirmPrint()});
-        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+        ASSERT_TRUE(window.PrintDialog1.Execute());
     }
     std::optional<QueuedJob> arrivedInside;
     QTimer::singleShot(0, [&] { arrivedInside = WaitForNextJob(DefaultQueue, defaultQueueJobs); });
-    window.form->PrintWindowImage();
+    window.PrintWindowImage();
     ASSERT_TRUE(arrivedInside.has_value()) << "the document went out only after the window waited";
     EXPECT_EQ(PdfPageCount(PrintedPdf(arrivedInside->id)), 1);
     EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
@@ -306,41 +359,38 @@ TEST_F(PrintWindowTest, JobReachesTheQueueWhileTheWindowHandlesACommandInsideThe
 TEST_F(PrintWindowTest, CommandsStartedWhilePrintingRunInsideThePrint) {
     window.DrawPicture();
     // A pattern check after the run: the preview shows and the picture is cleared.
-    window.form->Button1->click();
-    QTest::qWait(20);
-    const QImage previewBefore = Rgb(window.form->Image1->Picture()->ImageOverPixels());
-    const QImage pictureBefore = Rgb(window.form->Image2->Picture()->ImageOverPixels());
+    CheckPattern(window.Edit1->text(), *window.Image1, *window.Image2);
+    const QImage previewBefore = Rgb(window.Image1->Picture()->ImageOverPixels());
+    const QImage pictureBefore = Rgb(window.Image2->Picture()->ImageOverPixels());
     {
         ModalScript answers({ConfirmPrint()});
-        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+        ASSERT_TRUE(window.PrintDialog1.Execute());
     }
 
     QString failure;
-    ModalScript answers({ConfirmPrint(), CloseMessageBox(failure)});
+    ModalScript answers({ConfirmPrint()});
     bool ranInside = false;
     QTimer::singleShot(0, [&] {
-        ranInside = window.form->PrintDialog1->Printer().Printing();
-        window.form->Button3->click();
-        window.form->Button2->click();
+        ranInside = window.PrintDialog1.Printer().Printing();
+        failure = window.PressPrint();
+        DrawCommand({*window.Image1, *window.Image2, *window.ProgressBar1});
     });
-    window.form->PrintWindowImage();
+    window.PrintWindowImage();
     EXPECT_TRUE(ranInside);
-    EXPECT_EQ(answers.Met(),
-              (QStringList{QStringLiteral("QPrintDialog"), QStringLiteral("QMessageBox")}));
-    EXPECT_EQ(failure, SystemMessages::Printing + u'.');
-    EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
+    EXPECT_EQ(answers.Met(), QStringList{QStringLiteral("QPrintDialog")});
+    EXPECT_EQ(failure, SystemMessages::Printing);
+    EXPECT_FALSE(window.PrintDialog1.Printer().Printing());
 
     const QueuedJob job = NextJob(DefaultQueue, defaultQueueJobs);
     EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs + 1) << "one job only";
     const QImage printed = Rgb(ExtractedImage(PrintedPdf(job.id)));
     ASSERT_EQ(printed.size(), PrintedClientSize);
     // The page shows the preview, as the window did when the print began.
-    EXPECT_EQ(printed.copy(window.InClientArea(*window.form->Image1)), previewBefore);
+    EXPECT_EQ(printed.copy(window.InClientArea(*window.Image1)), previewBefore);
     // The run inside the print drew a new picture, and the window shows it.
-    EXPECT_NE(Rgb(window.form->Image2->Picture()->ImageOverPixels()), pictureBefore);
+    EXPECT_NE(Rgb(window.Image2->Picture()->ImageOverPixels()), pictureBefore);
     EXPECT_TRUE(PictureDrawn);
-    QTest::qWait(20);
-    EXPECT_TRUE(window.form->Image2->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Image2->isVisible(); }));
 }
 
 // A printer that leaves the print system once chosen: its drawing context cannot be opened.
@@ -350,32 +400,16 @@ TEST_F(PrintWindowTest, PrinterRemovedAfterChoosingFailsAndPrintsNothing) {
     window.DrawPicture();
     {
         ModalScript answers({ConfirmPrint(leavingQueue)});
-        ASSERT_TRUE(window.form->PrintDialog1->Execute());
+        ASSERT_TRUE(window.PrintDialog1.Execute());
     }
-    const size_t leavingQueueJobs = Jobs(leavingQueue).size();
     RemoveQueue(leavingQueue);
     try {
-        window.form->PrintWindowImage();
+        window.PrintWindowImage();
         ADD_FAILURE() << "printed on a printer that is gone";
     } catch (const EPrinter& refused) {
         EXPECT_EQ(refused.Message(), SystemMessages::PrinterNotValid);
     }
-    EXPECT_FALSE(window.form->PrintDialog1->Printer().Printing());
-    EXPECT_EQ(leavingQueueJobs, 0u);
-    EXPECT_EQ(Jobs(DefaultQueue).size(), defaultQueueJobs) << "nor on another printer";
-    EXPECT_EQ(Jobs(OtherQueue).size(), otherQueueJobs) << "nor on another printer";
-}
-
-// The system's default printer names no installed printer: as with no printer at all.
-TEST_F(PrintWindowTest, DefaultPrinterThatIsNotInstalledFailsWithoutDialog) {
-    qputenv("LPDEST", "nubireka-not-installed");
-    window.DrawPicture();
-    QString failure;
-    ModalScript answers({CloseMessageBox(failure)});
-    window.PressPrint();
-    qunsetenv("LPDEST");
-    EXPECT_EQ(answers.Met(), QStringList{QStringLiteral("QMessageBox")});
-    EXPECT_EQ(failure, SystemMessages::NoDefaultPrinter + u'.');
-    EXPECT_EQ(window.form->Edit1->text(), QStringLiteral("    "));
+    EXPECT_FALSE(window.PrintDialog1.Printer().Printing());
+    EXPECT_EQ(ServerJobs().size(), serverJobs) << "a job reached the server";
 }
 } // namespace

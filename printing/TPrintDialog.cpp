@@ -4,7 +4,7 @@
 
 #include <QPrintDialog>
 
-TPrintDialog::TPrintDialog(QWidget* owner) : owner_(owner) {}
+TPrintDialog::TPrintDialog(QWidget* owner) : owner_(owner), printer_(owner) {}
 
 bool TPrintDialog::Execute() {
     if (!printer_.HasPrinter())

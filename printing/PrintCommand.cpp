@@ -1,13 +1,13 @@
 #include "PrintCommand.h"
 
 #include "StereogramRun.h"
-#include "TForm1.h"
 
-void PrintCommand(QLineEdit& Edit1, TPrintDialog& PrintDialog1, TForm1& Form1) {
+void PrintCommand(QLineEdit& Edit1, TPrintDialog& PrintDialog1,
+                  const std::function<void()>& PrintWindowImage) {
     if (!PictureDrawn)
         return;
     Edit1.setText(QStringLiteral("    "));
     if (!PrintDialog1.Execute())
         return;
-    Form1.PrintWindowImage();
+    PrintWindowImage();
 }

@@ -10,14 +10,13 @@
 #include <QTimeEdit>
 
 namespace {
-// Qt's window of printer properties, made by the print dialog when it is first needed.
-constexpr const char* PropertiesDialogClass = "QPrintPropertiesDialog";
-
 // The options that the main part of the dialog writes; the printer properties write the rest.
 const QStringList MainPartOptions{QStringLiteral("page-set"), QStringLiteral("page-ranges")};
 
-bool IsPropertiesDialog(const QObject& object) {
-    return qstrcmp(object.metaObject()->className(), PropertiesDialogClass) == 0;
+// Qt's window of printer properties, made by the print dialog when it is first needed, known by
+// its class name.
+bool IsPropertiesDialog(const QObject& object, const char* propertiesClass) {
+    return qstrcmp(object.metaObject()->className(), propertiesClass) == 0;
 }
 
 // The dialog chooses these from the printer itself.
@@ -85,28 +84,30 @@ void SetState(QWidget& control, const QVariant& state) {
 }
 
 // The controls of the part: the dialog without its printer properties, or the printer properties.
-QList<QWidget*> ControlsOf(QWidget& part) {
+QList<QWidget*> ControlsOf(QWidget& part, const char* propertiesClass) {
     QList<QWidget*> controls;
     for (QWidget* control : part.findChildren<QWidget*>()) {
         bool inOtherPart = false;
         for (QObject* at = control; at != &part; at = at->parent())
-            inOtherPart = inOtherPart || IsPropertiesDialog(*at);
+            inOtherPart = inOtherPart || IsPropertiesDialog(*at, propertiesClass);
         if (!inOtherPart && !SetFromPrinter(*control) && StateOf(*control).isValid())
             controls << control;
     }
     return controls;
 }
 
-void RestoreControls(QWidget& part, const QWidget& dialog, const QMap<QString, QVariant>& states) {
-    for (QWidget* control : ControlsOf(part)) {
+void RestoreControls(QWidget& part, const QWidget& dialog, const QMap<QString, QVariant>& states,
+                     const char* propertiesClass) {
+    for (QWidget* control : ControlsOf(part, propertiesClass)) {
         const auto state = states.constFind(PlaceOf(*control, dialog));
         if (state != states.constEnd())
             SetState(*control, *state);
     }
 }
 
-void RememberControls(QWidget& part, const QWidget& dialog, QMap<QString, QVariant>& states) {
-    for (QWidget* control : ControlsOf(part))
+void RememberControls(QWidget& part, const QWidget& dialog, QMap<QString, QVariant>& states,
+                      const char* propertiesClass) {
+    for (QWidget* control : ControlsOf(part, propertiesClass))
         states.insert(PlaceOf(*control, dialog), StateOf(*control));
 }
 
@@ -121,18 +122,20 @@ QString ChosenPrinter(const QWidget& dialog) {
 class PropertiesWatcher : public QObject {
 public:
     PropertiesWatcher(QWidget& dialog, const QString& printer,
-                      const QMap<QString, QVariant>& states, bool& shown)
-        : QObject(&dialog), dialog_(dialog), printer_(printer), states_(states), shown_(shown) {
+                      const QMap<QString, QVariant>& states, bool& shown,
+                      const char* propertiesClass)
+        : QObject(&dialog), dialog_(dialog), printer_(printer), states_(states), shown_(shown),
+          propertiesClass_(propertiesClass) {
         dialog.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &dialog_ && event->type() == QEvent::ChildPolished) {
             auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
-            if (child && IsPropertiesDialog(*child)) {
+            if (child && IsPropertiesDialog(*child, propertiesClass_)) {
                 shown_ = true;
                 if (ChosenPrinter(dialog_) == printer_)
-                    RestoreControls(*child, dialog_, states_);
+                    RestoreControls(*child, dialog_, states_, propertiesClass_);
             }
         }
         return false;
@@ -143,33 +146,44 @@ private:
     const QString& printer_;
     const QMap<QString, QVariant>& states_;
     bool& shown_;
+    const char* propertiesClass_;
 };
 
-QWidget* PropertiesDialogOf(QWidget& dialog) {
+QWidget* PropertiesDialogOf(QWidget& dialog, const char* propertiesClass) {
     for (QObject* child : dialog.children())
-        if (IsPropertiesDialog(*child))
+        if (IsPropertiesDialog(*child, propertiesClass))
             return qobject_cast<QWidget*>(child);
     return nullptr;
 }
 } // namespace
 
+PrintDialogMemory::PrintDialogMemory(const char* propertiesDialogClass)
+    : propertiesDialogClass_(propertiesDialogClass) {}
+
 void PrintDialogMemory::Restore(QPrintDialog& dialog, const QPrinter& printer) {
     printerNameBefore_ = printer.printerName();
-    optionsBefore_ = printer.printEngine()->property(PrintSystemOptions).toStringList();
+    optionsBefore_ = printer.printEngine()->property(PPK_CupsOptions).toStringList();
     colorModeBefore_ = printer.colorMode();
     propertiesShown_ = false;
     if (printerNameBefore_ == printerName_)
-        RestoreControls(dialog, dialog, controls_);
-    new PropertiesWatcher(dialog, printerName_, controls_, propertiesShown_);
+        RestoreControls(dialog, dialog, controls_, propertiesDialogClass_);
+    new PropertiesWatcher(dialog, printerName_, controls_, propertiesShown_,
+                          propertiesDialogClass_);
 }
 
 void PrintDialogMemory::Remember(QPrintDialog& dialog, QPrinter& printer) {
+    QWidget* properties = PropertiesDialogOf(dialog, propertiesDialogClass_);
+    if (!properties) {
+        // Not the dialog this was written for: nothing is set back now or later.
+        controls_.clear();
+        printerName_.clear();
+        return;
+    }
     QMap<QString, QVariant> remembered;
     if (!propertiesShown_ && printer.printerName() == printerNameBefore_) {
         // The dialog wrote the defaults of the properties it never showed: the options confirmed
         // before stand, beside those of the main part.
-        const QStringList chosen =
-            printer.printEngine()->property(PrintSystemOptions).toStringList();
+        const QStringList chosen = printer.printEngine()->property(PPK_CupsOptions).toStringList();
         QStringList options;
         for (qsizetype index = 0; index + 1 < optionsBefore_.size(); index += 2)
             if (!MainPartOptions.contains(optionsBefore_[index]))
@@ -177,15 +191,15 @@ void PrintDialogMemory::Remember(QPrintDialog& dialog, QPrinter& printer) {
         for (qsizetype index = 0; index + 1 < chosen.size(); index += 2)
             if (MainPartOptions.contains(chosen[index]))
                 options << chosen[index] << chosen[index + 1];
-        printer.printEngine()->setProperty(PrintSystemOptions, options);
+        printer.printEngine()->setProperty(PPK_CupsOptions, options);
         printer.setColorMode(colorModeBefore_);
         for (auto place = controls_.cbegin(); place != controls_.cend(); ++place)
-            if (place.key().startsWith(QLatin1StringView(PropertiesDialogClass)))
+            if (place.key().startsWith(QLatin1StringView(propertiesDialogClass_)))
                 remembered.insert(place.key(), place.value());
-    } else if (QWidget* properties = PropertiesDialogOf(dialog)) {
-        RememberControls(*properties, dialog, remembered);
+    } else {
+        RememberControls(*properties, dialog, remembered, propertiesDialogClass_);
     }
-    RememberControls(dialog, dialog, remembered);
+    RememberControls(dialog, dialog, remembered, propertiesDialogClass_);
     controls_ = remembered;
     printerName_ = printer.printerName();
 }

@@ -10,7 +10,9 @@
 #include <memory>
 
 // Where the print engine of the print system keeps its options for the job, as a list of names
-// each followed by its value; the print dialog writes them there.
-inline constexpr auto PrintSystemOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// each followed by its value; the print dialog writes them there. Qt's private key of that name
+// (qcups_p.h, Qt 6.4.2), which no public header offers. Should it change, the copy and the
+// dialog's memory read and write an unused key: the options then stay as the dialog left them.
+inline constexpr auto PPK_CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 std::unique_ptr<QPrinter> CopyPrinter(const QPrinter& printer);

@@ -13,7 +13,7 @@ constexpr std::array CopiedSettings{
     QPrintEngine::PPK_PageOrder,      QPrintEngine::PPK_DocumentName,
     QPrintEngine::PPK_Creator,        QPrintEngine::PPK_OutputFileName,
     QPrintEngine::PPK_PrinterProgram, QPrintEngine::PPK_SelectionOption,
-    QPrintEngine::PPK_FontEmbedding,  PrintSystemOptions,
+    QPrintEngine::PPK_FontEmbedding,  PPK_CupsOptions,
 };
 } // namespace
 

@@ -6,11 +6,13 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QWidget>
 #include <memory>
 
 class TPrinter {
 public:
-    TPrinter();
+    // A print server that asks for a password is answered in a dialog owned by the widget.
+    explicit TPrinter(QWidget* promptOwner);
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
@@ -37,12 +39,15 @@ public:
     // the page to draw on, in printer pixels from the printable area's top-left corner.
     QPainter& BeginDoc();
 
-    // Ends the page and the document and hands the job to the print system. Until the print
-    // system has it, the window goes on handling what waits for it: it repaints, and commands run
-    // inside the print.
-    void EndDoc();
+    // Ends the page and the document and hands the job to the print system; true when the print
+    // system took it. Until it has answered, the window goes on handling what waits for it: it
+    // repaints, commands run inside the print, and a server that asks for a password is answered
+    // in a dialog owned by the prompt owner. Ending is a step of its own, never left to the
+    // destructor, so that what the print system said reaches the caller.
+    bool EndDoc();
 
 private:
+    QWidget* promptOwner_;
     std::unique_ptr<QPrinter> printer_;
     // A copy of the current printer's settings that printing never touches: the document is
     // ended on a thread of its own while a dialog may copy them.

@@ -1,12 +1,11 @@
 #include "Printer.h"
 
 #include "Exception.h"
+#include "JobSending.h"
 #include "PrinterCopy.h"
 #include "SystemMessages.h"
 
-#include <QEventLoop>
 #include <QPrinterInfo>
-#include <QThread>
 
 namespace {
 // Printer pixels: the drawing is sized by the printer's own resolution.
@@ -17,12 +16,9 @@ bool IsInstalledPrinter(const QString& name) {
 }
 } // namespace
 
-TPrinter::TPrinter() = default;
+TPrinter::TPrinter(QWidget* promptOwner) : promptOwner_(promptOwner) {}
 
-TPrinter::~TPrinter() {
-    if (painter_)
-        painter_->end();
-}
+TPrinter::~TPrinter() = default;
 
 void TPrinter::TakeSystemDefault() {
     const QPrinterInfo systemDefault = QPrinterInfo::defaultPrinter();
@@ -64,16 +60,12 @@ QPainter& TPrinter::BeginDoc() {
     return *painter_;
 }
 
-void TPrinter::EndDoc() {
+bool TPrinter::EndDoc() {
     if (!painter_)
-        return;
-    // Ending the document writes it and sends it to the print system, which can take a while; a
-    // painter on a printer may be ended on another thread, while this one handles the events.
-    QEventLoop handOver;
-    std::unique_ptr<QThread> ending(QThread::create([this] { painter_->end(); }));
-    QObject::connect(ending.get(), &QThread::finished, &handOver, &QEventLoop::quit);
-    ending->start();
-    handOver.exec();
-    ending->wait();
+        return true;
+    // Ending the document writes it and sends it to the print system, which can take a while;
+    // meanwhile this thread handles the events.
+    const bool taken = EndAndSendJob(*painter_, promptOwner_);
     painter_.reset();
+    return taken;
 }
