@@ -45,15 +45,10 @@ void DrawingRun(benchmark::State& state) {
 BENCHMARK(DrawingRun)->Unit(benchmark::kMillisecond);
 
 // The same 63,984 dots and 55,986 pixel reads on plain arrays of 32-bit pixels, as large as the
-// surfaces, with the same generator.
-void BareLoopFloor(benchmark::State& state) {
-    CheckedPattern pattern;
-    std::vector<std::uint32_t> patternPixels(static_cast<size_t>(Width) * Height);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            patternPixels[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] =
-                pattern.Image1->Picture()->Pixel(x, y);
-    std::vector<std::uint32_t> picture(static_cast<size_t>(Width) * Height, 0xFFFFFF);
+// surfaces, with the same generator. A function of its own, so that an instruction count
+// (valgrind --tool=callgrind) gives its cost per run beside DrawStereogram's.
+[[gnu::noinline]] void BareLoop(const std::vector<std::uint32_t>& patternPixels,
+                                std::vector<std::uint32_t>& picture) {
     auto black = [&](int x, int y) {
         return x >= 0 && x < Width && y >= 0 && y < Height &&
                patternPixels[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] == 0;
@@ -63,28 +58,39 @@ void BareLoopFloor(benchmark::State& state) {
             for (int column = x; column < x + 2 && column < Width; ++column)
                 picture[static_cast<size_t>(row) * Width + static_cast<size_t>(column)] = colour;
     };
-    for (auto _ : state) {
-        SetRandomSeed(1);
-        for (int cycle = 1; cycle <= 3999; ++cycle) {
-            int x = RandomBelow(100);
-            int y = RandomBelow(457);
-            auto colour = static_cast<std::uint32_t>(RandomBelow(0xFFFFFF));
+    SetRandomSeed(1);
+    for (int cycle = 1; cycle <= 3999; ++cycle) {
+        int x = RandomBelow(100);
+        int y = RandomBelow(457);
+        auto colour = static_cast<std::uint32_t>(RandomBelow(0xFFFFFF));
+        dot(x, y, colour);
+        for (int step = 0; step < 7; ++step) {
+            x += black(x + 100, y) ? 96 : 100;
             dot(x, y, colour);
-            for (int step = 0; step < 7; ++step) {
-                x += black(x + 100, y) ? 96 : 100;
-                dot(x, y, colour);
-            }
-            x = RandomBelow(100) + 700;
-            y = RandomBelow(457);
-            colour = static_cast<std::uint32_t>(RandomBelow(0xFFFFFF));
-            dot(x, y, colour);
-            int stride = 100;
-            for (int step = 0; step < 7; ++step) {
-                x -= stride;
-                stride = black(x + 4, y) ? 96 : 100;
-                dot(x, y, colour);
-            }
         }
+        x = RandomBelow(100) + 700;
+        y = RandomBelow(457);
+        colour = static_cast<std::uint32_t>(RandomBelow(0xFFFFFF));
+        dot(x, y, colour);
+        int stride = 100;
+        for (int step = 0; step < 7; ++step) {
+            x -= stride;
+            stride = black(x + 4, y) ? 96 : 100;
+            dot(x, y, colour);
+        }
+    }
+}
+
+void BareLoopFloor(benchmark::State& state) {
+    CheckedPattern pattern;
+    std::vector<std::uint32_t> patternPixels(static_cast<size_t>(Width) * Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            patternPixels[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] =
+                pattern.Image1->Picture()->Pixel(x, y);
+    std::vector<std::uint32_t> picture(static_cast<size_t>(Width) * Height, 0xFFFFFF);
+    for (auto _ : state) {
+        BareLoop(patternPixels, picture);
         benchmark::DoNotOptimize(picture.data());
     }
 }

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Start-up time of the built program: from starting the process until the X server maps its
-# main window, on an Xvfb of our own. One warm-up start, then the median of ten, in ms.
+# Start-up time and peak memory of the built program against a bare Qt Widgets window, on one
+# Xvfb of our own. Time: from starting the process until the X server maps its top-level window
+# (MapNotify), the two programs started alternately, one warm-up start each, then the median of
+# STARTUP_RUNS (9) starts each. Memory: VmHWM of each, the bare window's once it shows its painted
+# ground, the program's once a pattern check and a drawing run (Alt+A, Alt+D) have ended and the
+# window shows the picture. Prints both medians and the ratios.
 # Usage: bash bench/startup.timing.sh build
 set -euo pipefail
 build=${1:-build}
-program=$(realpath "$build/nubireka")
-runs=${STARTUP_RUNS:-10}
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+runs=${STARTUP_RUNS:-9}
+# The bare window is built here, with the build's own compiler and flags.
+cmake --build "$build" --target bare_qt_window nubireka >/dev/null
+# STARTUP_PROGRAM: another build of the program to measure, for a before-and-after comparison.
+program=$(realpath "${STARTUP_PROGRAM:-$build/nubireka}")
+bare=$(realpath "$build/bench/bare_qt_window")
 
 scratch=$(mktemp -d)
 server=""
@@ -15,6 +22,7 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # Xvfb writes its display number to the given descriptor once it accepts clients.
 exec {display_fd}>"$scratch/display"
@@ -31,14 +39,13 @@ export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
 
 mkdir -p "$scratch/home" && mkdir -m 700 "$scratch/runtime"
 export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 
-# Listens on the root window for the program's top-level window being mapped (MapNotify),
-# so the time is taken when the server maps it, not at the next poll.
-/usr/bin/python3 - "$program" "$runs" <<'PYTHON'
+/usr/bin/python3 - "$program" "$bare" "$runs" <<'PYTHON'
 import ctypes, os, select, signal, statistics, subprocess, sys, time
 
-program, runs = sys.argv[1], int(sys.argv[2])
+program, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 xlib = ctypes.CDLL("libX11.so.6")
 xlib.XOpenDisplay.restype = ctypes.c_void_p
 xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -49,6 +56,12 @@ xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 xlib.XPending.argtypes = [ctypes.c_void_p]
 xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
 xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xlib.XGetImage.restype = ctypes.c_void_p
+xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+xlib.XGetPixel.restype = ctypes.c_ulong
+xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
 
 class MapEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -59,33 +72,121 @@ class MapEvent(ctypes.Structure):
 class Event(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("map", MapEvent), ("pad", ctypes.c_long * 24)]
 
-MAP_NOTIFY, SUBSTRUCTURE_NOTIFY_MASK = 19, 1 << 19
+MAP_NOTIFY, SUBSTRUCTURE_NOTIFY_MASK, Z_PIXMAP, ALL_PLANES = 19, 1 << 19, 2, (1 << 64) - 1
 connection = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
-xlib.XSelectInput(connection, xlib.XDefaultRootWindow(connection), SUBSTRUCTURE_NOTIFY_MASK)
+root = xlib.XDefaultRootWindow(connection)
+xlib.XSelectInput(connection, root, SUBSTRUCTURE_NOTIFY_MASK)
 xlib.XSync(connection, 0)
 
-def next_map(deadline):
+def next_event(deadline, wanted, what):
     event = Event()
     while time.monotonic() < deadline:
         while xlib.XPending(connection):
             xlib.XNextEvent(connection, ctypes.byref(event))
-            if event.type == MAP_NOTIFY and not event.map.override_redirect:
-                return time.monotonic()
+            if wanted(event):
+                return time.monotonic(), event
         select.select([xlib.XConnectionNumber(connection)], [], [], 0.5)
-    raise SystemExit("the program's window was not mapped within 30 s")
+    raise SystemExit(f"{what} did not happen within 60 s")
 
-def one_start():
+def mapped(event):
+    return event.type == MAP_NOTIFY and not event.map.override_redirect
+
+def start(path):
+    return subprocess.Popen([path], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, start_new_session=True)
+
+def end(process):
+    os.killpg(process.pid, signal.SIGTERM)
+    process.wait(10)
+
+def start_up_ms(path):
     started = time.monotonic()
-    process = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
+    process = start(path)
     try:
-        return (next_map(started + 30) - started) * 1000
+        when, _ = next_event(started + 60, mapped, "mapping the window")
+        return (when - started) * 1000
     finally:
-        os.killpg(process.pid, signal.SIGTERM)
-        process.wait(10)
+        end(process)
 
-one_start()  # warm-up: file and font caches
-times = [one_start() for _ in range(runs)]
-print("start-up to window mapped, ms:", " ".join(f"{t:.0f}" for t in times))
-print(f"median {statistics.median(times):.1f} ms over {runs} starts")
+def pixels(window, left, top, width, height):
+    """The window's pixels in the rectangle as (red, green, blue) rows, from the X server."""
+    image = xlib.XGetImage(connection, window, left, top, width, height, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return None
+    try:
+        return [[((value := xlib.XGetPixel(image, x, y)) >> 16 & 0xFF, value >> 8 & 0xFF,
+                  value & 0xFF) for x in range(width)] for y in range(height)]
+    finally:
+        xlib.XDestroyImage(image)
+
+def wait_for_pixels(window, rectangle, condition, what):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        shown = pixels(window, *rectangle)
+        if shown and condition(shown):
+            return
+        time.sleep(0.01)
+    raise SystemExit(f"{what} did not show within 60 s")
+
+def painted_background(shown):
+    # One flat grey: the window has painted itself over whatever the server showed before.
+    colours = {colour for row in shown for colour in row}
+    return len(colours) == 1 and next(iter(colours)) not in ((0, 0, 0), (255, 255, 255))
+
+# In the window's client area: the image area at (16, 40), the guide dots' centres at (305, 405)
+# and (405, 405) of the picture.
+GUIDE_DOTS = (16 + 305, 40 + 405, 101, 1)
+DOT_FIELD = (16 + 100, 40 + 200, 20, 20)
+
+def picture_shown(window):
+    # The run has ended and the window repainted: both guide dots black, and coloured dots in the
+    # picture, which neither a blank nor a pattern preview has.
+    wait_for_pixels(window, GUIDE_DOTS, lambda row: row[0][0] == row[0][100] == (0, 0, 0),
+                    "the guide dots")
+    coloured = lambda shown: sum(len({*colour}) > 1 for row in shown for colour in row) >= 50
+    wait_for_pixels(window, DOT_FIELD, coloured, "the picture's dots")
+
+def peak_memory_kib(process):
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise SystemExit("no VmHWM in /proc/PID/status")
+
+def peak_memory_after(path, keys):
+    process = start(path)
+    try:
+        _, event = next_event(time.monotonic() + 60, mapped, "mapping the window")
+        window = event.map.window
+        if keys:
+            for key in keys:
+                subprocess.run(["xdotool", "windowfocus", "--sync", str(window), "key", key],
+                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            picture_shown(window)
+        else:
+            wait_for_pixels(window, (100, 100, 4, 4), painted_background, "the window's ground")
+        return peak_memory_kib(process)
+    finally:
+        end(process)
+
+start_up_ms(bare), start_up_ms(program)  # warm-up: file and font caches
+times = {bare: [], program: []}
+for run in range(runs):
+    # Alternated, and which of the two goes first alternates too.
+    for path in ((bare, program) if run % 2 == 0 else (program, bare)):
+        times[path].append(start_up_ms(path))
+memory = {bare: [], program: []}
+for _ in range(3):
+    memory[bare].append(peak_memory_after(bare, []))
+    memory[program].append(peak_memory_after(program, ["alt+a", "alt+d"]))
+
+for name, path in (("bare window", bare), ("program", program)):
+    print(f"{name:12} start-up to window mapped, ms:", " ".join(f"{t:.0f}" for t in times[path]))
+time_ratio = statistics.median(times[program]) / statistics.median(times[bare])
+print(f"start-up median over {runs} starts: program {statistics.median(times[program]):.1f} ms, "
+      f"bare window {statistics.median(times[bare]):.1f} ms, ratio {time_ratio:.2f}")
+memory_ratio = statistics.median(memory[program]) / statistics.median(memory[bare])
+print(f"peak memory (VmHWM) median of 3: program {statistics.median(memory[program]) / 1024:.1f} "
+      f"MiB after a pattern check and a drawing run, bare window "
+      f"{statistics.median(memory[bare]) / 1024:.1f} MiB, ratio {memory_ratio:.2f}")
 PYTHON

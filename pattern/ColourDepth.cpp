@@ -98,7 +98,7 @@ const std::vector<TColor>& ColourTableOf(ColourDepth depth) {
     }
 }
 
-TColor ReduceColour(TColor colour, ColourDepth depth) {
+TColor ReduceColourBelowTrueColour(TColor colour, ColourDepth depth) {
     colour &= 0xFFFFFF;
     switch (depth) {
     case ColourDepth::Bits24:

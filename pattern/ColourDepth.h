@@ -20,8 +20,16 @@ ColourDepth ColourDepthForScreenBits(int bitsPerPixel);
 // The colour table of a depth of 8 bits or less (empty for the others).
 const std::vector<TColor>& ColourTableOf(ColourDepth depth);
 
-// The colour that a pixel of this depth stores for the given colour.
-TColor ReduceColour(TColor colour, ColourDepth depth);
+// The colour that a pixel of a depth below 24 bits stores for the given colour.
+TColor ReduceColourBelowTrueColour(TColor colour, ColourDepth depth);
+
+// The colour that a pixel of this depth stores for the given colour. Inline, since every pixel a
+// drawing run writes passes through it, and at 24 and 32 bits it only drops the top byte.
+inline TColor ReduceColour(TColor colour, ColourDepth depth) {
+    if (BitsPerPixel(depth) >= 24)
+        return colour & 0xFFFFFF;
+    return ReduceColourBelowTrueColour(colour, depth);
+}
 
 // The index of a reduced colour in the depth's colour table.
 int ColourTableIndexOf(TColor reducedColour, ColourDepth depth);

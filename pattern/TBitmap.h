@@ -22,16 +22,47 @@ public:
     int Height() const { return height_; }
     ColourDepth Depth() const { return depth_; }
 
-    // The colour at (x, y), or clInvalid outside the bitmap.
+    // The colour at (x, y), or clInvalid outside the bitmap. A negative coordinate, taken as
+    // unsigned, lies beyond the width or height, so one comparison per axis tests both sides.
     TColor Pixel(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(height_))
             return clInvalid;
         return ColourOfWord(
             words_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
     }
 
+    // Whether the pixel at (x, y) reads as black, Pixel(x, y) == clBlack, without turning its
+    // word into a colour first: the drawing run asks this 56,000 times a run.
+    bool IsBlack(int x, int y) const {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(height_) &&
+               (words_[static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                       static_cast<size_t>(x)] &
+                0xFFFFFFu) == 0;
+    }
+
     // Colours the pixels left <= x < right, top <= y < bottom that lie inside the bitmap.
     void FillRect(int left, int top, int right, int bottom, TColor colour);
+
+    // Colours the 2 × 2 block whose top-left pixel is (x, y), as far as it lies inside the
+    // bitmap: the same pixels as FillRect(x, y, x + 2, y + 2), written out here because a
+    // drawing run draws 64,000 of them.
+    void FillDot(int x, int y, TColor colour) {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(width_ - 1) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(height_ - 1)) {
+            FillRect(x, y, x + 2, y + 2, colour);
+            return;
+        }
+        const std::uint32_t word = WordOfColour(ReduceColour(colour, depth_));
+        std::uint32_t* top = words_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                             static_cast<size_t>(x);
+        std::uint32_t* bottom = top + width_;
+        top[0] = word;
+        top[1] = word;
+        bottom[0] = word;
+        bottom[1] = word;
+    }
 
     // Colours one pixel, when it lies inside the bitmap.
     void SetPixel(int x, int y, TColor colour) {

@@ -65,13 +65,13 @@ void TCanvas::TextOut(int x, int y, const std::string& codePage932Text) {
     Changed();
 }
 
-void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+void TCanvas::RectangleOfAnySize(int x1, int y1, int x2, int y2) {
     Normalise(x1, x2);
     Normalise(y1, y2);
     if (x1 == x2 || y1 == y2)
         return;
-    // The whole box in the pen colour, then the inside over it. A box two pixels wide or high,
-    // such as a dot of a drawing run, has no inside: it is all outline.
+    // The whole box in the pen colour, then the inside over it. A box two pixels wide or high
+    // has no inside: it is all outline.
     bitmap_.FillRect(x1, y1, x2, y2, Pen.Color);
     if (x2 - x1 > 2 && y2 - y1 > 2)
         bitmap_.FillRect(x1 + 1, y1 + 1, x2 - 1, y2 - 1, Brush.Color);

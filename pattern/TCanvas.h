@@ -7,6 +7,7 @@
 #include "DrawingState.h"
 #include "TBitmap.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,8 +26,16 @@ public:
     // brush colour and the glyphs drawn in the font colour; nothing outside the box changes.
     void TextOut(int x, int y, const std::string& codePage932Text);
 
-    // Outline in the pen colour, inside in the brush colour.
-    void Rectangle(int x1, int y1, int x2, int y2);
+    // Outline in the pen colour, inside in the brush colour. A box two pixels square, the dot of
+    // a drawing run, is all outline and takes a short way to its four pixels.
+    void Rectangle(int x1, int y1, int x2, int y2) {
+        if (std::int64_t{x2} - x1 == 2 && std::int64_t{y2} - y1 == 2) {
+            bitmap_.FillDot(x1, y1, Pen.Color);
+            Changed();
+            return;
+        }
+        RectangleOfAnySize(x1, y1, x2, y2);
+    }
 
     // The ellipse inscribed in the box: a one-pixel outline in the pen colour around an inside
     // in the brush colour; pixels of the box outside the ellipse stay.
@@ -41,6 +50,8 @@ public:
     QSize TextExtent(const std::string& codePage932Text) const;
 
 private:
+    void RectangleOfAnySize(int x1, int y1, int x2, int y2);
+
     void Changed() {
         if (OnChange)
             OnChange();

@@ -21,11 +21,11 @@ constexpr int StepsPerChain = 7;
 constexpr int DotSize = 2;
 
 // The surfaces of the run under way, for the step operations.
-TCanvas* PatternSurface = nullptr;
+const TBitmap* PatternSurface = nullptr;
 TCanvas* PictureSurface = nullptr;
 
 bool IsPatternPixel(int x, int y) {
-    return PatternSurface->Pixels(x, y) == clBlack;
+    return PatternSurface->IsBlack(x, y);
 }
 
 void DrawDot() {
@@ -56,7 +56,7 @@ void StepLeft() {
 void DrawStereogram(const StereogramControls& controls, Seeding seed) {
     controls.Image1.SetVisible(false);
     controls.Image2.SetVisible(true);
-    PatternSurface = &controls.Image1.Canvas();
+    PatternSurface = &controls.Image1.Canvas().Bitmap();
     PictureSurface = &controls.Image2.Canvas();
     PictureSurface->Pen.Style = TPenStyle::psSolid;
     seed();
