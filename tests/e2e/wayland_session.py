@@ -7,11 +7,11 @@
         window = session.start_program()             # every X tool of Session works here
 
 weston runs in a user, mount and PID namespace of its own: its X lock files and sockets go to a
-/tmp of its own (X clients reach Xwayland through the abstract socket), and weston, Xwayland and
+/tmp of its own (X clients reach Xwayland through the abstract socket; the session folder is
+bound into it when it lies under /tmp), and weston, Xwayland and
 weston's helpers end with the namespace, which ends with the test process. ``debug`` starts
 weston with --debug, which lets weston-screenshooter take screenshots (``screenshot_desktop``).
-As in every Session, the program gets no D-Bus session bus. Since /tmp is weston's own, the session's folder must lie
-elsewhere: CTest puts it in the build tree (NUBIREKA_E2E_SESSIONS)."""
+As in every Session, the program gets no D-Bus session bus."""
 
 import glob
 import os
@@ -24,11 +24,17 @@ from session import Session, wait_until
 
 SOCKET = "wayland-nubireka"
 SCREEN = (1280, 1024)
-# The namespace's own /tmp, with the folder Xwayland's sockets go to. The shell stays as the
-# namespace's first process and runs weston as its child: the first process of a PID namespace
-# gets no signal it has no handler for, and weston waits for Xwayland's SIGUSR1.
-_PRIVATE_TMP = ('mount -t tmpfs -o mode=1777 nubireka-tmp /tmp && mkdir -m 1777 /tmp/.X11-unix '
-                '&& "$@"; exit $?')
+# The namespace's own /tmp, with the folder Xwayland's sockets go to. A session folder that lies
+# under /tmp (a clone in a temporary folder) is bound back into it at its own path, through a
+# descriptor opened before the new /tmp hid it (not canonicalized, which would name the new,
+# empty folder). The shell stays as the namespace's first process and runs weston as its child:
+# the first process of a PID namespace gets no signal it has no handler for, and weston waits for
+# Xwayland's SIGUSR1. Arguments: the session folder, then weston's command.
+_PRIVATE_TMP = """folder=$1; shift
+exec 3<"$folder" &&
+mount -t tmpfs -o mode=1777 nubireka-tmp /tmp && mkdir -m 1777 /tmp/.X11-unix &&
+case "$folder" in /tmp/*) mkdir -p "$folder" && mount --no-canonicalize --bind /proc/self/fd/3 "$folder" ;; esac &&
+exec 3<&- && "$@"; exit $?"""
 
 
 class WestonSession(Session):
@@ -48,12 +54,9 @@ class WestonSession(Session):
             self.environment.pop("DISPLAY", None)
 
     def _start_server(self):
-        if os.path.commonpath([os.path.realpath(self.folder), "/tmp"]) == "/tmp":
-            raise RuntimeError(f"weston's /tmp of its own would hide {self.folder}: set "
-                               "NUBIREKA_E2E_SESSIONS to a folder outside /tmp")
         log = os.path.join(self.folder, "weston.log")
         command = ["unshare", "--user", "--map-root-user", "--mount", "--pid", "--fork",
-                   "--kill-child", "sh", "-c", _PRIVATE_TMP, "sh",
+                   "--kill-child", "sh", "-c", _PRIVATE_TMP, "sh", os.path.realpath(self.folder),
                    "weston", "--backend=headless-backend.so", "--use-pixman",
                    f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", f"--socket={SOCKET}",
                    "--idle-time=0", f"--log={log}"]
