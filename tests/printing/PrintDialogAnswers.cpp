@@ -8,8 +8,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-ModalScript::Answer ConfirmPrint(const QString& printer, int copies) {
-    return [printer, copies](QWidget& modal) {
+ModalScript::Answer ConfirmPrint(const QString& printer, int copies,
+                                 std::function<void()> beforeConfirming) {
+    return [printer, copies, beforeConfirming](QWidget& modal) {
         auto* dialog = qobject_cast<QDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
         if (!printer.isEmpty()) {
@@ -23,6 +24,8 @@ ModalScript::Answer ConfirmPrint(const QString& printer, int copies) {
             ASSERT_NE(spinBox, nullptr);
             spinBox->setValue(copies);
         }
+        if (beforeConfirming)
+            beforeConfirming();
         dialog->accept();
     };
 }

@@ -45,11 +45,13 @@ protected:
 TEST_P(RefusedJobTest, FailsAsAnInvalidPrinterAndTheNextPrintWorksOnceTheQueueTakesJobs) {
     const Refusal& refusal = GetParam();
     window.DrawPicture();
-    Administer(refusal.tool, refusal.refuse);
     const std::vector<QueuedJob> jobsBefore = ServerJobs();
     const int newestJobBefore = jobsBefore.empty() ? 0 : jobsBefore.front().id;
     {
-        ModalScript answers({ConfirmPrint(RefusingQueue)});
+        // The queue starts refusing once the user has chosen it: a printer that refuses this
+        // user is not even listed for an ordinary user.
+        ModalScript answers({ConfirmPrint(
+            RefusingQueue, 0, [&refusal] { Administer(refusal.tool, refusal.refuse); })});
         EXPECT_EQ(window.PressPrint(), SystemMessages::PrinterNotValid);
         EXPECT_TRUE(answers.AllAnswered());
     }
