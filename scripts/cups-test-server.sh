@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A CUPS server of the tests' own, with printers that write each job's PDF document to a file.
 #
-#   cups-test-server.sh start STATE_DIR [--empty]
+#   cups-test-server.sh start STATE_DIR [--empty | --login USER:PASSWORD]
 #   cups-test-server.sh stop STATE_DIR
 #
 # `start` runs a private cupsd as the calling user (an ordinary user or root), whose
@@ -23,10 +23,16 @@
 #
 # As root, cupsd runs in a user namespace of its own in which it is an ordinary user (run_cupsd),
 # so that in either case its filters and backend run as the caller and reach STATE_DIR.
+#
+# With --login, the server asks for a user name and a password before it takes a job (Basic
+# authentication, also on its socket) and takes only USER with PASSWORD. cupsd checks them through
+# PAM, service "cups": it runs in a mount namespace of its own in which STATE_DIR/pam.d lies over
+# /etc/pam.d, whose "cups" hands them to cups-test-server-login.sh. The mount lives and dies with
+# that namespace; the machine's /etc/pam.d is never touched.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 start|stop STATE_DIR [--empty]" >&2
+    echo "usage: $0 start|stop STATE_DIR [--empty | --login USER:PASSWORD]" >&2
     exit 2
 }
 [ $# -ge 2 ] || usage
@@ -39,6 +45,8 @@ cupsd_pid_file="$state_dir/cupsd.pid"
 supervisor_pid_file="$state_dir/supervisor.pid"
 ppd_file="$state_dir/nubireka-pdf.ppd"
 queues=(nubireka-pdf nubireka-pdf-other)
+login_folder="$state_dir/login"
+pam_folder="$state_dir/pam.d"
 
 # The start time of a process, which tells it apart from a later one with the same number.
 process_start_time() {
@@ -127,6 +135,53 @@ EOF
     cp "$script_dir/cups-test-server.ppd" "$ppd_file"
 }
 
+# With --login, after the configuration of the other servers: a client's credentials on the
+# socket no longer count, and a job is taken only from a user who logged in (later lines win).
+add_login_configuration() {
+    echo "PeerCred Off" >>"$state_dir/etc/cups-files.conf"
+    cat >>"$state_dir/etc/cupsd.conf" <<EOF
+DefaultAuthType Basic
+DefaultPolicy login
+<Policy login>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit Create-Job Print-Job Print-URI Send-Document>
+    AuthType Basic
+    Require valid-user
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+}
+
+# The one user and password the server takes, and the PAM service "cups" that checks them with
+# the tests' own program; all readable by whoever cupsd runs as (see run_cupsd).
+write_login() {
+    local login=$1
+    case "$login" in
+    ?*:?*) ;;
+    *) usage ;;
+    esac
+    mkdir -p "$login_folder" "$pam_folder"
+    chmod 755 "$login_folder" "$pam_folder"
+    printf '%s' "${login%%:*}" >"$login_folder/user"
+    printf '%s' "${login#*:}" >"$login_folder/password"
+    install -m 0755 "$script_dir/cups-test-server-login.sh" "$login_folder/check"
+    cat >"$pam_folder/cups" <<EOF
+auth required pam_exec.so quiet expose_authtok $login_folder/check $login_folder
+# pam_exec sets no credentials, which PAM would count as a failure.
+auth optional pam_permit.so
+account required pam_permit.so
+session required pam_permit.so
+EOF
+    chmod 644 "$login_folder"/{user,password} "$pam_folder/cups"
+}
+
 # lpstat -r says so in words; its exit status is 0 either way.
 server_running() {
     lpstat -h "$socket" -r 2>/dev/null | grep -q "is running"
@@ -138,10 +193,30 @@ server_running() {
 # the ordinary user nobody, while the files it makes are root's as before.
 run_cupsd() {
     local cupsd=(/usr/sbin/cupsd -f -c "$state_dir/etc/cupsd.conf" -s "$state_dir/etc/cups-files.conf")
+    [ ! -d "$pam_folder" ] || run_cupsd_with_own_pam "${cupsd[@]}"
     if [ "$(id -u)" -eq 0 ]; then
         exec unshare --user --map-user=nobody --map-group=nogroup "${cupsd[@]}"
     fi
     exec "${cupsd[@]}"
+}
+
+# The same cupsd as the same user, in a mount namespace of its own with the tests' PAM services: a
+# user namespace in which the caller is root mounts them, and one inside it, in which the caller
+# is again who run_cupsd runs cupsd as, runs cupsd. The private mount namespace passes no mount
+# back to the machine, and the mount goes when cupsd's namespace goes.
+run_cupsd_with_own_pam() {
+    local user=nobody group=nogroup
+    if [ "$(id -u)" -ne 0 ]; then
+        user=$(id -u)
+        group=$(id -g)
+    fi
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    exec unshare --user --map-root-user --mount --propagation private sh -c '
+        folder=$1 user=$2 group=$3
+        shift 3
+        mount --bind "$folder" /etc/pam.d &&
+            exec unshare --user --map-user="$user" --map-group="$group" -- "$@"' \
+        own-pam "$pam_folder" "$user" "$group" "$@"
 }
 
 # The group cupsd runs in, as it sees itself.
@@ -173,6 +248,10 @@ supervise() {
 start_server() {
     stop_server
     write_configuration
+    if [ "${1:-}" = "--login" ]; then
+        write_login "${2:-}"
+        add_login_configuration
+    fi
     # Detached from the caller's output, so that CTest does not wait for it; watches the caller.
     setsid bash "$0" supervise "$state_dir" "$PPID" </dev/null >"$state_dir/log/cupsd.out" 2>&1 &
     echo $! >"$supervisor_pid_file"
@@ -196,7 +275,7 @@ start_server() {
 }
 
 case "$action" in
-start) start_server "${3:-}" ;;
+start) start_server "${3:-}" "${4:-}" ;;
 stop) stop_server ;;
 supervise) supervise "$3" ;;
 *) usage ;;
