@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "FailureGuard.h"
+#include "FontSubstitutes.h"
 #include "PatternCheck.h"
 #include "PrintCommand.h"
 #include "SaveCommand.h"
@@ -26,7 +27,7 @@ const QPoint WindowPosition(3, 30);
 const QSize WindowOuterSize(776, 539);
 
 QFont FontOf(const QString& name, int pixels) {
-    QFont font(name);
+    QFont font = FontOfFace(name);
     font.setPixelSize(pixels);
     return font;
 }
@@ -89,7 +90,11 @@ void TForm1::CreateControls() {
     Image1 = new TImage(client);
     Image2 = new TImage(client);
     Label1 = new QLabel(QStringLiteral("ﾊﾟﾀｰﾝ文字編集窓"), client);
-    Edit1 = new QLineEdit(QStringLiteral("ﾊﾟﾀｰﾝ入力"), client);
+    // Made empty and given its text in its own font: a line edit lays its text out at once, in
+    // the application's font until it has one of its own.
+    Edit1 = new QLineEdit(client);
+    Edit1->setFont(FontOf(EditFontName, EditFontPixels));
+    Edit1->setText(QStringLiteral("ﾊﾟﾀｰﾝ入力"));
     Button1 = new TButton(QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)"), client);
     Button2 = new TButton(QStringLiteral("描　画 (&D)"), client);
     ProgressBar1 = new QProgressBar(client);

@@ -1,5 +1,6 @@
 #include "DrawingState.h"
 
+#include "FontSubstitutes.h"
 #include "ScreenMetrics.h"
 
 #include <QFontDatabase>
@@ -19,7 +20,7 @@ void TFont::SetSize(int points) {
 }
 
 QFont TFont::Realise() const {
-    QFont font(Name);
+    QFont font = FontOfFace(Name);
     font.setPixelSize(Height < 0 ? -Height : (Height > 0 ? Height : 12));
     font.setWeight(Style.Contains(TFontStyle::fsBold) ? QFont::Bold : QFont::Normal);
     font.setKerning(false);

@@ -4,6 +4,7 @@
 #include "StereogramRun.h"
 #include "SurfaceTesting.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -47,9 +48,11 @@ TEST(MainWindow, StandsAtItsPlaceWithItsCaptionAndEveryControl) {
     EXPECT_EQ(form.Label1->pos(), screen.labelPlace);
     EXPECT_LT(form.Label1->geometry().right(), form.Edit1->x())
         << "the label ends before the pattern box";
-    EXPECT_EQ(form.Edit1->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    // The faces as this platform has them: the stand-ins for ＭＳ ゴシック and ＭＳ Ｐゴシック.
+    EXPECT_EQ(QFontInfo(form.Edit1->font()).family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(form.Edit1->font().pixelSize(), screen.editFontPixels);
-    EXPECT_EQ(form.Button1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(QFontInfo(form.Button1->font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(form.Label1->font()).family(), QStringLiteral("IPAPGothic"));
     EXPECT_EQ(form.Button1->font().pixelSize(), screen.windowFontPixels);
     EXPECT_EQ(form.Label1->font().pixelSize(), screen.labelFontPixels);
     EXPECT_EQ(form.Edit1->maxLength(), 32767);

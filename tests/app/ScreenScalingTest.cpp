@@ -6,6 +6,7 @@
 #include "ScreenMetrics.h"
 #include "TForm1.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST_F(ScreenScaling, TheWindowFontFollowsTheScreenAndTheLabelAndBoxFontsTheLayo
     EXPECT_EQ(form.Button1->font().pixelSize(), screen.windowFontPixels);
     EXPECT_EQ(form.Label1->font().pixelSize(), screen.labelFontPixels);
     EXPECT_EQ(form.Edit1->font().pixelSize(), screen.editFontPixels);
-    EXPECT_EQ(form.Edit1->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(QFontInfo(form.Edit1->font()).family(), QStringLiteral("IPAGothic"));
 }
 
 TEST_F(ScreenScaling, ThePatternBoxShowsItsWholeText) {
