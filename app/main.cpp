@@ -3,6 +3,7 @@
 
 #include "ApplicationIcon.h"
 #include "CommandLine.h"
+#include "FontConfigurationLoad.h"
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
 #include "StartUp.h"
@@ -17,6 +18,7 @@ int main(int argumentCount, char** arguments) {
         std::fwrite(answer->text.data(), 1, answer->text.size(), stdout);
         return answer->exitCode;
     }
+    FontConfigurationLoad fontConfiguration;
     // The layout scales itself to the screen's font; Qt must not scale it a second time.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     int qtArgumentCount = 1;
@@ -28,6 +30,7 @@ int main(int argumentCount, char** arguments) {
     InstallQtTranslation();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     QApplication::setWindowIcon(ApplicationIcon());
+    fontConfiguration.Wait();
     RegisterFontSubstitutes();
 
     return RunMainWindow([&application] { return std::make_unique<TForm1>(&application); });
