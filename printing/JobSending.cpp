@@ -1,10 +1,10 @@
 #include "JobSending.h"
 
+#include "CupsLibrary.h"
 #include "PasswordPrompt.h"
 
 #include <QEventLoop>
 #include <QThread>
-#include <cups/cups.h>
 #include <memory>
 
 namespace {
@@ -14,9 +14,12 @@ namespace {
 // create it, or the server has gone away. libcups keeps its last error per thread, so the thread
 // that ended the painter reads it right after. A new thread starts without an error: should a
 // later Qt send the job elsewhere, only Qt's own answer would count, and the tests of refused
-// jobs say so.
+// jobs say so. Without libcups no job went through it, and Qt's answer stands alone.
 bool PrintSystemTookTheJob() {
-    const ipp_status_t status = cupsLastError();
+    const CupsLibrary* cups = Cups();
+    if (!cups)
+        return true;
+    const ipp_status_t status = cups->lastError();
     return status >= IPP_STATUS_OK && status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 } // namespace
