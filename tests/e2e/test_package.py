@@ -16,7 +16,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "..")
 BUILD_SCRIPT = os.path.join(SOURCE, "scripts", "build-package.sh")
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-RUN_TIME_NEEDS = ("fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n")
+RUN_TIME_NEEDS = (
+    "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n", "libcups2")
 
 
 def words(text):
