@@ -1,6 +1,7 @@
 #include "TBitmap.h"
 
 #include "Exception.h"
+#include "PresentPages.h"
 #include "SystemMessages.h"
 
 #include <algorithm>
@@ -21,7 +22,11 @@ size_t CheckedPixelCount(int width, int height) {
 
 std::vector<std::uint32_t> WhitePixels(size_t count) {
     try {
-        return std::vector<std::uint32_t>(count, TBitmap::WordOfColour(clWhite));
+        std::vector<std::uint32_t> words;
+        words.reserve(count);
+        MakePagesPresent(words.data(), count * sizeof(std::uint32_t));
+        words.assign(count, TBitmap::WordOfColour(clWhite));
+        return words;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources(SystemMessages::OutOfResources);
     }
