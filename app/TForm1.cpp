@@ -97,7 +97,7 @@ void TForm1::CreateControls() {
     Edit1->setText(QStringLiteral("ﾊﾟﾀｰﾝ入力"));
     Button1 = new TButton(QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)"), client);
     Button2 = new TButton(QStringLiteral("描　画 (&D)"), client);
-    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1 = new TProgressBar(client);
     Button3 = new TButton(QStringLiteral("印　刷 (&P)"), client);
     Button4 = new TButton(QStringLiteral("閉じる (&C)"), client);
     Button5 = new TButton(QStringLiteral("名前を付けて保存(&S)"), client);
@@ -106,7 +106,6 @@ void TForm1::CreateControls() {
     SaveDialog1 = std::make_unique<TSaveDialog>(this);
 
     ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
     Label1->setFocusPolicy(Qt::NoFocus);
     // Image2 lies above Image1, the progress bar above both.

@@ -8,11 +8,11 @@
 #include "TButton.h"
 #include "TImage.h"
 #include "TPrintDialog.h"
+#include "TProgressBar.h"
 #include "TSaveDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <memory>
 
@@ -26,7 +26,7 @@ public:
     TButton* Button1;
     TImage* Image2;
     TButton* Button2;
-    QProgressBar* ProgressBar1;
+    TProgressBar* ProgressBar1;
     TButton* Button3;
     std::unique_ptr<TPrintDialog> PrintDialog1;
     TButton* Button4;

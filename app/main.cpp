@@ -7,9 +7,9 @@
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
 #include "StartUp.h"
+#include "WindowStyle.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <cstdio>
 #include <memory>
 
@@ -28,7 +28,7 @@ int main(int argumentCount, char** arguments) {
     QGuiApplication::setDesktopFileName(QStringLiteral(NUBIREKA_APPLICATION_ID));
     QApplication application(qtArgumentCount, qtArguments);
     InstallQtTranslation();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    UseWindowStyle();
     QApplication::setWindowIcon(ApplicationIcon());
     fontConfiguration.Wait();
     RegisterFontSubstitutes();

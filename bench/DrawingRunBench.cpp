@@ -1,12 +1,13 @@
-// The drawing run on the real あい pattern: the run alone (progress bar hidden), the whole draw
-// click with the window shown and the progress bar repainting, and a bare loop doing the same
-// dot and pixel work on a plain array, the floor the run is measured against.
+// The drawing run on the real あい pattern: the run alone, on the program's own window not shown
+// (its progress bar as the program sets it up, repainting nothing), the whole draw click with the
+// window shown and the progress bar repainting, and a bare loop doing the same dot and pixel work
+// on a plain array, the floor the run is measured against.
 
 #include "BenchmarkMain.h"
-#include "CodePage932.h"
 #include "PatternCheck.h"
 #include "StereogramRun.h"
 #include "TForm1.h"
+#include "WindowStyle.h"
 
 #include <QCoreApplication>
 #include <vector>
@@ -20,27 +21,27 @@ void SeedOne() {
     SetRandomSeed(1);
 }
 
-// The image area with あい checked on it, as after a pattern check.
+// The application in the program's style, which its progress bar is drawn and measured in.
+QObject* StyledApplication() {
+    UseWindowStyle();
+    return qApp;
+}
+
+// The program's window with あい checked, as after a pattern check.
 struct CheckedPattern {
-    QWidget window;
-    TImage* Image1 = new TImage(&window);
-    TImage* Image2 = new TImage(&window);
-    QProgressBar* ProgressBar1 = new QProgressBar(&window);
+    TForm1 form{StyledApplication()};
     CheckedPattern() {
-        Image1->setGeometry(16, 40, Width, Height);
-        Image2->setGeometry(16, 40, Width, Height);
-        ProgressBar1->setVisible(false);
-        Image1->Canvas().Font.Name = QStringLiteral("ＭＳ ゴシック");
-        Image1->Canvas().Font.Style = TFontStyle::fsBold;
-        CheckPattern(QStringLiteral("あい"), *Image1, *Image2);
+        form.Edit1->setText(QStringLiteral("あい"));
+        form.Button1Click(form.Button1);
     }
+    StereogramControls Controls() { return {*form.Image1, *form.Image2, *form.ProgressBar1}; }
 };
 
 void DrawingRun(benchmark::State& state) {
     CheckedPattern pattern;
     for (auto _ : state)
-        DrawStereogram({*pattern.Image1, *pattern.Image2, *pattern.ProgressBar1}, SeedOne);
-    benchmark::DoNotOptimize(pattern.Image2->Picture()->Pixel(1, 1));
+        DrawStereogram(pattern.Controls(), SeedOne);
+    benchmark::DoNotOptimize(pattern.form.Image2->Picture()->Pixel(1, 1));
 }
 BENCHMARK(DrawingRun)->Unit(benchmark::kMillisecond);
 
@@ -87,7 +88,7 @@ void BareLoopFloor(benchmark::State& state) {
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             patternPixels[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] =
-                pattern.Image1->Picture()->Pixel(x, y);
+                pattern.form.Image1->Picture()->Pixel(x, y);
     std::vector<std::uint32_t> picture(static_cast<size_t>(Width) * Height, 0xFFFFFF);
     for (auto _ : state) {
         BareLoop(patternPixels, picture);

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -105,6 +106,27 @@ TEST(MainWindow, DrawsAndPreviewsThroughItsButtons) {
     EXPECT_TRUE(form.Image1->isHidden());
     EXPECT_FALSE(form.Image2->isHidden());
     EXPECT_TRUE(form.ProgressBar1->isHidden());
+}
+
+// The window's bar reports every position of a run, shows no percentage, and gives its text
+// again once the text is made visible.
+TEST(MainWindow, TheProgressBarCountsEveryCycleWithoutText) {
+    MainWindow window;
+    TForm1& form = *window.form;
+    std::vector<int> positions;
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged,
+                     [&positions](int value) { positions.push_back(value); });
+    form.Edit1->setText(QStringLiteral("あい"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    ASSERT_EQ(positions.size(), size_t{4000});
+    for (int position = 0; position < 4000; ++position)
+        ASSERT_EQ(positions[static_cast<size_t>(position)], position);
+    EXPECT_EQ(form.ProgressBar1->maximum(), 4000);
+    EXPECT_FALSE(form.ProgressBar1->isTextVisible());
+    EXPECT_EQ(form.ProgressBar1->text(), QString());
+    form.ProgressBar1->setTextVisible(true);
+    EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("99%"));
 }
 
 TEST(MainWindow, TheCloseButtonClosesTheWindow) {

@@ -1,0 +1,8 @@
+#include "WindowStyle.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+void UseWindowStyle() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+}
