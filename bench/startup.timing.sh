@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the built program against a bare Qt Widgets window, on one
-# Xvfb of our own. Time: from starting the process until the X server maps its top-level window
-# (MapNotify), the two programs started alternately, one warm-up start each, then the median of
-# STARTUP_RUNS (9) starts each. Memory: VmHWM of each, the bare window's once it shows its painted
-# ground, the program's once a pattern check and a drawing run (Alt+A, Alt+D) have ended and the
-# window shows the picture. Prints both medians and the ratios.
+# Start-up time and peak memory of the built program against two floors, on one Xvfb of our own:
+# a bare Qt Widgets window, and the bare window showing the main window's texts in the same faces
+# (what showing those texts costs any window). Time: from starting the process until the X server
+# maps its top-level window (MapNotify), the three programs started in turn, one warm-up start
+# each, then the median of STARTUP_RUNS (9) starts each. Memory: VmHWM of each, a floor's once it
+# shows its painted ground, the program's once a pattern check and a drawing run (Alt+A, Alt+D)
+# have ended and the window shows the picture. Prints the medians and the ratios to each floor.
 # Usage: bash bench/startup.timing.sh build
 set -euo pipefail
 build=${1:-build}
 runs=${STARTUP_RUNS:-9}
 # The bare window is built here, with the build's own compiler and flags.
-cmake --build "$build" --target bare_qt_window nubireka >/dev/null
+cmake --build "$build" --target bare_qt_window bare_text_window nubireka >/dev/null
 # STARTUP_PROGRAM: another build of the program to measure, for a before-and-after comparison.
 program=$(realpath "${STARTUP_PROGRAM:-$build/nubireka}")
 bare=$(realpath "$build/bench/bare_qt_window")
+text=$(realpath "$build/bench/bare_text_window")
 
 scratch=$(mktemp -d)
 server=""
@@ -42,10 +44,10 @@ export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=x
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 
-/usr/bin/python3 - "$program" "$bare" "$runs" <<'PYTHON'
+/usr/bin/python3 - "$program" "$bare" "$text" "$runs" <<'PYTHON'
 import ctypes, os, select, signal, statistics, subprocess, sys, time
 
-program, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+program, bare, text, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 xlib = ctypes.CDLL("libX11.so.6")
 xlib.XOpenDisplay.restype = ctypes.c_void_p
 xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -169,24 +171,30 @@ def peak_memory_after(path, keys):
     finally:
         end(process)
 
-start_up_ms(bare), start_up_ms(program)  # warm-up: file and font caches
-times = {bare: [], program: []}
+floors = (("bare window", bare), ("text window", text))
+programs = [path for _, path in floors] + [program]
+for path in programs:
+    start_up_ms(path)  # warm-up: file and font caches
+times = {path: [] for path in programs}
 for run in range(runs):
-    # Alternated, and which of the two goes first alternates too.
-    for path in ((bare, program) if run % 2 == 0 else (program, bare)):
+    # In turn, and which of them goes first turns too.
+    for path in programs[run % 3:] + programs[:run % 3]:
         times[path].append(start_up_ms(path))
-memory = {bare: [], program: []}
+memory = {path: [] for path in programs}
 for _ in range(3):
-    memory[bare].append(peak_memory_after(bare, []))
+    for _, path in floors:
+        memory[path].append(peak_memory_after(path, []))
     memory[program].append(peak_memory_after(program, ["alt+a", "alt+d"]))
 
-for name, path in (("bare window", bare), ("program", program)):
+for name, path in floors + (("program", program),):
     print(f"{name:12} start-up to window mapped, ms:", " ".join(f"{t:.0f}" for t in times[path]))
-time_ratio = statistics.median(times[program]) / statistics.median(times[bare])
-print(f"start-up median over {runs} starts: program {statistics.median(times[program]):.1f} ms, "
-      f"bare window {statistics.median(times[bare]):.1f} ms, ratio {time_ratio:.2f}")
-memory_ratio = statistics.median(memory[program]) / statistics.median(memory[bare])
-print(f"peak memory (VmHWM) median of 3: program {statistics.median(memory[program]) / 1024:.1f} "
-      f"MiB after a pattern check and a drawing run, bare window "
-      f"{statistics.median(memory[bare]) / 1024:.1f} MiB, ratio {memory_ratio:.2f}")
+time_median = {path: statistics.median(times[path]) for path in programs}
+memory_median = {path: statistics.median(memory[path]) / 1024 for path in programs}
+print(f"start-up median over {runs} starts: program {time_median[program]:.1f} ms, " +
+      ", ".join(f"{name} {time_median[path]:.1f} ms (ratio {time_median[program] / time_median[path]:.2f})"
+                for name, path in floors))
+print(f"peak memory (VmHWM) median of 3: program {memory_median[program]:.1f} MiB after a pattern "
+      "check and a drawing run, " +
+      ", ".join(f"{name} {memory_median[path]:.1f} MiB (ratio {memory_median[program] / memory_median[path]:.2f})"
+                for name, path in floors))
 PYTHON
