@@ -1,9 +1,9 @@
 #pragma once
 
 // The window's progress bar: segments and no percentage text. A drawing run sets its position
-// 4000 times; Qt decides at each whether to repaint from a style option that carries the
-// percentage text, formatted through the locale every time. Without its text shown the bar
-// needs none, and a position costs a fraction of that.
+// 4000 times, and at each Qt decides whether the bar must repaint from a style option filled as
+// for a painting (palette, font metrics, the percentage text formatted through the locale). This
+// bar gives that decision only what it reads, and paints with Qt's own option.
 
 #include <QProgressBar>
 
@@ -13,4 +13,17 @@ public:
 
     // The percentage text while it is shown; empty while it is not.
     QString text() const override;
+
+protected:
+    void initStyleOption(QStyleOptionProgressBar* option) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FillGeometryOption(QStyleOptionProgressBar* option) const;
+    void CheckGeometryOption();
+
+    bool painting_ = false;
+    bool geometryOptionAgrees_ = false;
 };
