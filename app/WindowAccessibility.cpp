@@ -18,6 +18,33 @@ public:
     explicit PictureAccessible(QWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
 };
 
+// A progress bar: its position, minimum and maximum as a value a screen reader can read.
+class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressAccessible(TProgressBar* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar), bar_(bar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return QString::number(bar_->value());
+        return QAccessibleWidget::text(kind);
+    }
+    QVariant currentValue() const override { return bar_->value(); }
+    // The position is the program's to set, not the user's.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return bar_->maximum(); }
+    QVariant minimumValue() const override { return bar_->minimum(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    TProgressBar* bar_;
+};
+
 // Asked for every object before Qt's own interfaces; any class name of the object's will do.
 QAccessibleInterface* ControlInterface(const QString&, QObject* object) {
     if (!object || !object->isWidgetType())
@@ -26,6 +53,8 @@ QAccessibleInterface* ControlInterface(const QString&, QObject* object) {
         return new FrameAccessible(window);
     if (auto* image = dynamic_cast<TImage*>(object))
         return new PictureAccessible(image);
+    if (auto* bar = dynamic_cast<TProgressBar*>(object))
+        return new ProgressAccessible(bar);
     return nullptr;
 }
 } // namespace

@@ -7,8 +7,8 @@
 
 #include "RandomSource.h"
 #include "TImage.h"
+#include "TProgressBar.h"
 
-#include <QProgressBar>
 #include <cstdint>
 
 // Set false by every press of the draw button, true once a run starts; the print and save
@@ -25,7 +25,7 @@ extern std::int32_t CycleCounter;
 struct StereogramControls {
     TImage& Image1;
     TImage& Image2;
-    QProgressBar& ProgressBar1;
+    TProgressBar& ProgressBar1;
 };
 
 // How a run seeds the random source: from the clock, or with a fixed seed in tests.

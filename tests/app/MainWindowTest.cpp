@@ -108,13 +108,12 @@ TEST(MainWindow, DrawsAndPreviewsThroughItsButtons) {
     EXPECT_TRUE(form.ProgressBar1->isHidden());
 }
 
-// The window's bar reports every position of a run, shows no percentage, and gives its text
-// again once the text is made visible.
-TEST(MainWindow, TheProgressBarCountsEveryCycleWithoutText) {
+// The window's bar reports every position of a run, in order, out of the run's maximum.
+TEST(MainWindow, TheProgressBarCountsEveryCycle) {
     MainWindow window;
     TForm1& form = *window.form;
     std::vector<int> positions;
-    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged,
+    QObject::connect(form.ProgressBar1, &TProgressBar::valueChanged,
                      [&positions](int value) { positions.push_back(value); });
     form.Edit1->setText(QStringLiteral("あい"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -123,10 +122,7 @@ TEST(MainWindow, TheProgressBarCountsEveryCycleWithoutText) {
     for (int position = 0; position < 4000; ++position)
         ASSERT_EQ(positions[static_cast<size_t>(position)], position);
     EXPECT_EQ(form.ProgressBar1->maximum(), 4000);
-    EXPECT_FALSE(form.ProgressBar1->isTextVisible());
-    EXPECT_EQ(form.ProgressBar1->text(), QString());
-    form.ProgressBar1->setTextVisible(true);
-    EXPECT_EQ(form.ProgressBar1->text(), QStringLiteral("99%"));
+    EXPECT_EQ(form.ProgressBar1->minimum(), 0);
 }
 
 TEST(MainWindow, TheCloseButtonClosesTheWindow) {

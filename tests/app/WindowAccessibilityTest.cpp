@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QAccessible>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +26,23 @@ TEST(WindowAccessibility, TheWindowIsAFrameAndEveryControlHasItsRoleAndName) {
         EXPECT_EQ(accessible->role(), role) << name.toStdString();
         EXPECT_EQ(accessible->text(QAccessible::Name), name);
     }
+}
+
+// After a pattern check and a drawing run, the bar's value is the last cycle of 0 to 4000.
+TEST(WindowAccessibility, TheProgressBarGivesItsPositionAsItsValue) {
+    MainWindow window;
+    TForm1& form = *window.form;
+    form.Edit1->setText(QStringLiteral("あい"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QAccessibleInterface* bar = InterfaceOf(form.ProgressBar1);
+    QAccessibleValueInterface* value = bar->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 3999);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 4000);
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("3999"));
+    EXPECT_TRUE(bar->state().invisible);
 }
 
 TEST(WindowAccessibility, TheWindowKeepsItsNameWhenMinimized) {

@@ -11,7 +11,7 @@
 PrintTestWindow::PrintTestWindow()
     : Edit1(new QLineEdit(&window)), Label1(new QLabel(QStringLiteral("立体視"), &window)),
       Button3(new QPushButton(QStringLiteral("印　刷 (&P)"), &window)), Image1(new TImage(&window)),
-      Image2(new TImage(&window)), ProgressBar1(new QProgressBar(&window)) {
+      Image2(new TImage(&window)), ProgressBar1(new TProgressBar(&window)) {
     Edit1->setGeometry(8, 8, 137, 25);
     Label1->setGeometry(160, 12, 60, 17);
     Button3->setGeometry(232, 8, 81, 25);

@@ -6,11 +6,11 @@
 
 #include "TImage.h"
 #include "TPrintDialog.h"
+#include "TProgressBar.h"
 #include "WindowImagePrint.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
 #include <QSize>
@@ -25,7 +25,7 @@ struct PrintTestWindow {
     QPushButton* Button3;
     TImage* Image1;
     TImage* Image2;
-    QProgressBar* ProgressBar1;
+    TProgressBar* ProgressBar1;
     TPrintDialog PrintDialog1{&window};
 
     PrintTestWindow();

@@ -28,7 +28,7 @@ struct RunFixture {
     QWidget window;
     TImage* Image1 = new TImage(&window);
     TImage* Image2 = new TImage(&window);
-    QProgressBar* ProgressBar1 = new QProgressBar(&window);
+    TProgressBar* ProgressBar1 = new TProgressBar(&window);
     std::vector<ModelDot> drawn;
     std::vector<int> positions;
     std::set<bool> barVisibleWhileDrawing;
@@ -47,7 +47,7 @@ struct RunFixture {
             drawn.push_back({DotX, DotY, picture.Pen.Color});
             barVisibleWhileDrawing.insert(!ProgressBar1->isHidden());
         };
-        QObject::connect(ProgressBar1, &QProgressBar::valueChanged,
+        QObject::connect(ProgressBar1, &TProgressBar::valueChanged,
                          [this](int value) { positions.push_back(value); });
         PatternAccepted = true;
     }

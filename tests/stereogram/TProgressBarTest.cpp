@@ -1,15 +1,17 @@
-// The window's progress bar repaints at exactly the positions where Qt's own bar repaints, in
-// the program's style, in another, and in a style whose groove depends on what the shorter
-// option leaves out, where the bar must fall back to Qt's option.
+// The run's progress bar repaints at exactly the positions where Qt's own bar (its text hidden)
+// repaints, and shows the same pixels at each, in the program's style, in another, and in a
+// style whose groove depends on the palette.
 
 #include "TProgressBar.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QProgressBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -32,19 +34,36 @@ public:
 // The position a bar shows at each of its paintings.
 class PaintedPositions : public QObject {
 public:
-    explicit PaintedPositions(QProgressBar* bar) : bar_(bar) { bar->installEventFilter(this); }
+    PaintedPositions(QWidget* bar, std::function<int()> position)
+        : bar_(bar), position_(std::move(position)) {
+        bar->installEventFilter(this);
+    }
     std::vector<int> positions;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == bar_ && event->type() == QEvent::Paint)
-            positions.push_back(bar_->value());
+            positions.push_back(position_());
         return false;
     }
 
 private:
-    QProgressBar* bar_;
+    QWidget* bar_;
+    std::function<int()> position_;
 };
+
+void SetWindowRed(QWidget* bar, int red) {
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(red, 0, 0));
+    bar->setPalette(palette);
+}
+
+// Both bars in one style and palette, one above the other.
+void PlaceBar(QWidget* bar, QStyle* style, int top) {
+    bar->setStyle(style);
+    SetWindowRed(bar, 200);
+    bar->setGeometry(16, top, 737, 17);
+}
 
 struct StyleCase {
     const char* name;
@@ -57,34 +76,63 @@ void PrintTo(const StyleCase& style, std::ostream* out) {
 
 class TProgressBarTest : public testing::TestWithParam<StyleCase> {};
 
-TEST_P(TProgressBarTest, RepaintsWhereQtsOwnBarRepaints) {
+TEST_P(TProgressBarTest, RepaintsWhereQtsOwnBarRepaintsAndLooksTheSame) {
     const std::unique_ptr<QStyle> style = GetParam().make();
     QWidget window;
     auto* ours = new TProgressBar(&window);
     auto* qts = new QProgressBar(&window);
     qts->setTextVisible(false);
-    int top = 0;
-    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), qts}) {
-        bar->setStyle(style.get());
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::Window, QColor(200, 0, 0));
-        bar->setPalette(palette);
-        bar->setGeometry(16, top += 20, 737, 17);
-        bar->setRange(0, 4000);
-    }
+    PlaceBar(ours, style.get(), 20);
+    PlaceBar(qts, style.get(), 40);
+    ours->setRange(0, 4000);
+    qts->setRange(0, 4000);
     window.resize(800, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QApplication::processEvents();
-    PaintedPositions oursPainted(ours);
-    PaintedPositions qtsPainted(qts);
+    PaintedPositions oursPainted(ours, [ours] { return ours->value(); });
+    PaintedPositions qtsPainted(qts, [qts] { return qts->value(); });
     for (int position = 0; position < 4000; ++position) {
         ours->setValue(position);
         qts->setValue(position);
+        // Halfway, a palette that widens the third style's groove; both bars repaint with it.
+        if (position == 2000) {
+            SetWindowRed(ours, 20);
+            SetWindowRed(qts, 20);
+            QApplication::processEvents();
+        }
+        if (position % 500 == 250) {
+            ASSERT_EQ(ours->grab().toImage(), qts->grab().toImage()) << "at " << position;
+        }
     }
     EXPECT_EQ(oursPainted.positions, qtsPainted.positions);
     EXPECT_GT(qtsPainted.positions.size(), size_t{10});
     EXPECT_LT(qtsPainted.positions.size(), size_t{4000}) << "a bar that repaints at every position";
+}
+
+// As a QProgressBar: a new range resets a position outside it, a position outside the range is
+// ignored, and each accepted position is reported once.
+TEST(TProgressBar, KeepsItsPositionWithinItsRange) {
+    TProgressBar bar(nullptr);
+    std::vector<int> reported;
+    QObject::connect(&bar, &TProgressBar::valueChanged,
+                     [&reported](int value) { reported.push_back(value); });
+    EXPECT_EQ(bar.value(), -1);
+    bar.setRange(0, 100);
+    bar.setValue(100);
+    bar.setValue(100);
+    bar.setValue(101);
+    bar.setValue(-1);
+    EXPECT_EQ(bar.value(), 100);
+    bar.setMaximum(4000);
+    EXPECT_EQ(bar.value(), 100);
+    bar.setRange(200, 300);
+    EXPECT_EQ(bar.value(), 199);
+    bar.setMaximum(50);
+    EXPECT_EQ(bar.minimum(), 50);
+    EXPECT_EQ(bar.maximum(), 50);
+    EXPECT_EQ(bar.value(), 49);
+    EXPECT_EQ(reported, (std::vector<int>{100}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
