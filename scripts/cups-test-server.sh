@@ -36,6 +36,9 @@ usage() {
     exit 2
 }
 [ $# -ge 2 ] || usage
+# CUPS's administration tools (lpadmin) live in /usr/sbin, which an ordinary user's PATH on
+# Debian leaves out.
+PATH="$PATH:/usr/sbin:/sbin"
 action=$1
 state_dir=$(realpath -m "$2")
 script_dir=$(dirname "$(realpath "$0")")

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -60,8 +61,14 @@ bool Finished(const QueuedJob& job) {
 } // namespace
 
 QString RunTool(const QString& program, const QStringList& arguments) {
+    // CUPS's administration tools (lpadmin, cupsreject, cupsaccept) live in /usr/sbin, which an
+    // ordinary user's PATH on Debian leaves out.
+    QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(
+            program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     QProcess process;
-    process.start(program, arguments);
+    process.start(path.isEmpty() ? program : path, arguments);
     if (!process.waitForFinished(JobWaitMilliseconds) || process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(u' ').toStdString()
                       << " failed: " << process.readAllStandardError().toStdString();
