@@ -79,17 +79,6 @@ void TProgressBar::FillStyleOption(QStyleOptionProgressBar* option) const {
     option->bottomToTop = false;
 }
 
-QSize TProgressBar::sizeHint() const {
-    ensurePolished();
-    QStyleOptionProgressBar option;
-    FillStyleOption(&option);
-    const int segment = style()->pixelMetric(QStyle::PM_ProgressBarChunkWidth, &option, this);
-    const QFontMetrics metrics = fontMetrics();
-    const QSize contents(std::max(9, segment) * 7 + metrics.horizontalAdvance(QLatin1Char('0')) * 4,
-                         metrics.height() + 8);
-    return style()->sizeFromContents(QStyle::CT_ProgressBar, &option, contents, this);
-}
-
 bool TProgressBar::event(QEvent* event) {
     // The style may change the palette or the font when it polishes the bar.
     if (event->type() == QEvent::Polish)

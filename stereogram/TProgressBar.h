@@ -29,8 +29,6 @@ public:
     // A position outside the range is ignored.
     void setValue(int value);
 
-    QSize sizeHint() const override;
-
 signals:
     void valueChanged(int value);
 
