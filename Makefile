@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`; `make bench` runs the benchmarks.
 # `make install` (PREFIX, DESTDIR) and `make package` (the Debian package) install the program.
+# Each command installs the packages of its own purpose (scripts/packages/) and builds what it
+# needs: the program alone for `run`, the program and its installed files for `install` and
+# `package`; `test` and `bench` switch on their own parts of the tree as well.
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -9,20 +12,29 @@ CTEST_FLAGS ?=
 
 .PHONY: run test bench build packages format install package
 
+# Every package of every purpose, as CI installs them before it takes note of the machine.
 packages:
-	bash scripts/install-packages.sh
+	bash scripts/install-packages.sh program package tests bench
 
-build: packages
+# The program and what is installed with it; tests and benchmarks stay as the build tree has them.
+build:
+	bash scripts/install-packages.sh program
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target nubireka nubireka_install_files
 
 run: build
 	bash scripts/run-program.sh $(BUILD)/nubireka
 
-test: build
+test:
+	bash scripts/install-packages.sh program package tests
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DNUBIREKA_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(CTEST_FLAGS)
 
-bench: build
+bench:
+	bash scripts/install-packages.sh program bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DNUBIREKA_BENCHMARKS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target nubireka nubireka_benchmarks
 	bash bench/run-benchmarks.sh $(BUILD)
 
 # `make install PREFIX=/usr DESTDIR=/tmp/stage` stages the installed files elsewhere.
@@ -31,6 +43,7 @@ install: build
 
 # The Debian package, in the build folder; prints its path.
 package: build
+	bash scripts/install-packages.sh package
 	bash scripts/build-package.sh $(BUILD)
 
 format:

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are missing. Safe to run again:
-# with everything installed it does nothing. Works as root and through sudo.
+# Installs the Debian packages that are missing for the given purposes, each a list in
+# scripts/packages/ (program, package, tests, bench). Safe to run again: with everything
+# installed it does nothing. Works as root and through sudo.
+#
+#   install-packages.sh PURPOSE...
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[ $# -gt 0 ] || { echo "usage: $0 PURPOSE... (the lists of $here/packages)" >&2; exit 2; }
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/debian-packages.txt" | grep .)
+wanted=()
+for purpose in "$@"; do
+    list=$here/packages/$purpose.txt
+    [ -f "$list" ] || { echo "$0: no package list $list" >&2; exit 2; }
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep .)
+done
 missing=()
-for package in "${wanted[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [ "$status" = "install ok installed" ] || missing+=("$package")
 done
