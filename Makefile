@@ -10,19 +10,23 @@ PREFIX ?= /usr/local
 # More CTest options, such as a label to leave out: CTEST_FLAGS="--label-exclude static".
 CTEST_FLAGS ?=
 
-.PHONY: run test bench build packages format install package
+.PHONY: run test bench program build packages format install package
 
 # Every package of every purpose, as CI installs them before it takes note of the machine.
 packages:
 	bash scripts/install-packages.sh program package tests bench
 
-# The program and what is installed with it; tests and benchmarks stay as the build tree has them.
-build:
+# The program alone; tests and benchmarks stay as the build tree has them.
+program:
 	bash scripts/install-packages.sh program
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target nubireka nubireka_install_files
+	cmake --build $(BUILD) -j $(JOBS) --target nubireka
 
-run: build
+# The program and what is installed with it.
+build: program
+	cmake --build $(BUILD) -j $(JOBS) --target nubireka_install_files
+
+run: program
 	bash scripts/run-program.sh $(BUILD)/nubireka
 
 test:
