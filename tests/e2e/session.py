@@ -8,7 +8,8 @@ tests share any state and none reaches the user's desktop session. Input goes th
 ``import`` (screenshots.py). Closing the session (unittest does, for a session entered with
 ``enterContext``) stops everything it started, also when a test fails; what it started also
 dies with the test process should it be killed (processes.py). When NUBIREKA_DISPLAY_LOG names
-a file, every display used is appended to it, so that CI can check what the X server left.
+a file, the lock file and socket of every X server started are noted in it (``log_display``),
+so that CI can check what the run's X servers left.
 
     from session import Session, main
 
@@ -80,12 +81,46 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="the cond
         time.sleep(interval)
 
 
+# Where X servers keep their lock files and sockets; the test of CI's check puts a folder of
+# its own here.
+X_FILES_ROOT = "/tmp"
+
+
+def x_server_files(display):
+    """The lock file and the socket an X server of ``display`` (":N") keeps."""
+    number = display.lstrip(":")
+    return (os.path.join(X_FILES_ROOT, f".X{number}-lock"),
+            os.path.join(X_FILES_ROOT, ".X11-unix", f"X{number}"))
+
+
 def log_display(display):
-    """Notes a display the run's X server used, for CI's check of /tmp."""
+    """Notes, for CI's check of /tmp, the lock file and socket that the run's X server of
+    ``display`` made, as they are once it listens: one line each of display, path, device,
+    inode, change time (s.ns) and, for the lock, the pid it holds ("-" for the socket). CI
+    blames a file only while it is still that one, so another user's server that later takes
+    the same number is never blamed."""
     log = os.environ.get("NUBIREKA_DISPLAY_LOG")
-    if log:
-        with open(log, "a") as file:
-            file.write(display + "\n")
+    if not log:
+        return
+    lines = []
+    lock, socket = x_server_files(display)
+    for path in (lock, socket):
+        try:
+            status = os.lstat(path)
+            pid = _lock_pid(path) if path == lock else "-"
+        except (OSError, ValueError):
+            continue
+        seconds, nanoseconds = divmod(status.st_ctime_ns, 10**9)
+        lines.append(f"{display} {path} {status.st_dev} {status.st_ino} "
+                     f"{seconds}.{nanoseconds:09} {pid}\n")
+    with open(log, "a") as file:
+        file.write("".join(lines))
+
+
+def _lock_pid(path):
+    """The pid an X lock file holds (ten characters, space-padded, and a line break)."""
+    with open(path) as file:
+        return str(int(file.read(64)))
 
 
 class Session:
