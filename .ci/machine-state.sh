@@ -41,9 +41,9 @@ added() { comm -13 "$notes/$1" <(cat); }
 # lock file, the pid it holds ("-" for a socket). A file is the server's only while all of these
 # still match: another user's server that took the display number later made a file of its own.
 x_server_leftovers() {
-    local display path device inode changed pid
+    local path device inode changed pid
     [ -f "$1" ] || return 0
-    sort -u "$1" | while read -r display path device inode changed pid; do
+    sort -u "$1" | while read -r _ path device inode changed pid; do
         [ -n "$pid" ] || continue
         [ -e "$path" ] || [ -L "$path" ] || continue
         [ "$(stat -c '%d %i %.9Z' -- "$path" 2>/dev/null)" = "$device $inode $changed" ] ||
