@@ -127,11 +127,13 @@ class Session:
     """One Xvfb with the program in it. Attributes: ``display`` (":N"), ``folder`` (the
     session's own temporary folder, removed at the end unless NUBIREKA_E2E_KEEP is set),
     ``environment`` (what the program and the X tools run with), ``program`` (the running
-    program's Popen or None)."""
+    program's Popen or None). ``screen`` is Xvfb's WIDTHxHEIGHTxDEPTH; ``server_options`` go
+    to Xvfb after the others (such as "-cc", "1" for another visual class)."""
 
-    def __init__(self, program=None, screen=SCREEN):
+    def __init__(self, program=None, screen=SCREEN, server_options=()):
         self.program_file = program or program_path()
         self.screen = screen
+        self.server_options = tuple(server_options)
         # CTest gives a folder in the build tree, so that a killed test leaves nothing in /tmp.
         self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-",
                                        dir=os.environ.get("NUBIREKA_E2E_SESSIONS"))
@@ -198,7 +200,7 @@ class Session:
         try:
             self.server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset", *self.server_options],
                 pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                 preexec_fn=processes.die_cleanly_with_parent)
         finally:
