@@ -37,6 +37,7 @@ import time
 import unittest
 
 import processes
+from display_log import log_display
 from screenshots import capture
 from x_client import KeyboardMap, send_delete_window
 
@@ -79,48 +80,6 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="the cond
         if time.monotonic() > deadline:
             raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
-
-
-# Where X servers keep their lock files and sockets; the test of CI's check puts a folder of
-# its own here.
-X_FILES_ROOT = "/tmp"
-
-
-def x_server_files(display):
-    """The lock file and the socket an X server of ``display`` (":N") keeps."""
-    number = display.lstrip(":")
-    return (os.path.join(X_FILES_ROOT, f".X{number}-lock"),
-            os.path.join(X_FILES_ROOT, ".X11-unix", f"X{number}"))
-
-
-def log_display(display):
-    """Notes, for CI's check of /tmp, the lock file and socket that the run's X server of
-    ``display`` made, as they are once it listens: one line each of display, path, device,
-    inode, change time (s.ns) and, for the lock, the pid it holds ("-" for the socket). CI
-    blames a file only while it is still that one, so another user's server that later takes
-    the same number is never blamed."""
-    log = os.environ.get("NUBIREKA_DISPLAY_LOG")
-    if not log:
-        return
-    lines = []
-    lock, socket = x_server_files(display)
-    for path in (lock, socket):
-        try:
-            status = os.lstat(path)
-            pid = _lock_pid(path) if path == lock else "-"
-        except (OSError, ValueError):
-            continue
-        seconds, nanoseconds = divmod(status.st_ctime_ns, 10**9)
-        lines.append(f"{display} {path} {status.st_dev} {status.st_ino} "
-                     f"{seconds}.{nanoseconds:09} {pid}\n")
-    with open(log, "a") as file:
-        file.write("".join(lines))
-
-
-def _lock_pid(path):
-    """The pid an X lock file holds (ten characters, space-padded, and a line break)."""
-    with open(path) as file:
-        return str(int(file.read(64)))
 
 
 class Session:
@@ -365,7 +324,7 @@ class Session:
         """Takes a screenshot of the window (an id, or "root" for the whole screen) with
         ImageMagick's import and returns it as an Image; the file stays in the session
         folder as <name>-NNN.ppm."""
-        return self._saved(capture(window, self.environment), name)
+        return self._saved(self._capture(window), name)
 
     def wait_for_shot(self, window, accept, what, name=None, timeout=DEFAULT_TIMEOUT):
         """Takes screenshots of the window until ``accept(image)`` holds for two in a row
@@ -375,11 +334,15 @@ class Session:
 
         def settled():
             nonlocal last
-            shot = capture(window, self.environment)
+            shot = self._capture(window)
             previous, last = last, shot
             return (shot if accept(shot) and previous is not None and previous.rgb == shot.rgb
                     else None)
         return self._saved(wait_until(settled, timeout, interval=0.01, what=what), name)
+
+    def _capture(self, window):
+        """A screenshot of the window (or "root"), as an Image in memory."""
+        return capture(window, self.environment)
 
     def _saved(self, image, name):
         """Writes the screenshot into the session folder, for a look at a kept folder after a

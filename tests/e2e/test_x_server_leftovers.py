@@ -1,5 +1,5 @@
 """CI's check of what the run's X servers left in /tmp (.ci/machine-state.sh), fed by the log
-that each Session's server start writes (session.log_display). The lock file and socket are
+that each Session's server start writes (display_log.py). The lock file and socket are
 fakes in a folder of the test's own, which stands in for /tmp: a real socket and a lock file
 holding a pid, as Xvfb makes them. Only the files the run's own server made are blamed, and
 only while they are still those files."""
@@ -11,6 +11,7 @@ import tempfile
 import unittest
 from unittest import mock
 
+import display_log
 import session
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,7 +23,7 @@ HEADING = "Left by the run's X servers:"
 def make_server_files(display, pid, suffix=""):
     """A lock file holding ``pid`` and a socket, as an X server of ``display`` makes them;
     ``suffix`` makes them under other names first (for a later rename into place)."""
-    lock, socket_path = session.x_server_files(display)
+    lock, socket_path = display_log.x_server_files(display)
     os.makedirs(os.path.dirname(socket_path), exist_ok=True)
     with open(lock + suffix, "w") as file:
         file.write(f"{pid:10}\n")
@@ -40,11 +41,11 @@ def another_users_server(display):
 
 
 def removed_lock(display):
-    os.remove(session.x_server_files(display)[0])
+    os.remove(display_log.x_server_files(display)[0])
 
 
 def removed_both(display):
-    for path in session.x_server_files(display):
+    for path in display_log.x_server_files(display):
         os.remove(path)
 
 
@@ -63,7 +64,7 @@ class XServerLeftoversTest(unittest.TestCase):
         self.log = os.path.join(self.notes, "displays")
         os.makedirs(self.root)
         os.makedirs(self.temporary)
-        self.enterContext(mock.patch.object(session, "X_FILES_ROOT", self.root))
+        self.enterContext(mock.patch.object(display_log, "X_FILES_ROOT", self.root))
         self.enterContext(mock.patch.dict(os.environ, NUBIREKA_DISPLAY_LOG=self.log))
         self.machine_state("note", self.notes)
 
@@ -84,7 +85,7 @@ class XServerLeftoversTest(unittest.TestCase):
         return listed, result.returncode
 
     def test_only_what_the_runs_own_server_left_is_blamed(self):
-        lock, socket_path = session.x_server_files(DISPLAY)
+        lock, socket_path = display_log.x_server_files(DISPLAY)
         cases = [
             # what happened after the run's server started, what the check must list
             (left_as_they_were, [lock, socket_path]),
@@ -95,7 +96,7 @@ class XServerLeftoversTest(unittest.TestCase):
         for after_start, expected in cases:
             with self.subTest(after_start.__name__):
                 make_server_files(DISPLAY, os.getpid())
-                session.log_display(DISPLAY)
+                display_log.log_display(DISPLAY)
                 after_start(DISPLAY)
                 listed, status = self.blamed()
                 self.assertEqual(sorted(listed), sorted(expected))
