@@ -6,10 +6,11 @@
 #                                                exits 1 when anything is
 #
 # TEMPORARY is the run's own temporary folder (its TMPDIR): whatever is in it was left by the
-# run. LOG lists, one a line, the X displays the run's servers used (":5"); an X server keeps
-# its lock file and socket at fixed names in /tmp whatever TMPDIR says, so those names are
-# checked for these displays alone. The rest of /tmp, and every process, is other people's
-# business: the run's processes are ended by .ci/subreaper.py, which knows them by descent.
+# run. LOG notes the lock files and sockets the run's X servers made as each started (see
+# x_server_leftovers); an X server keeps them at fixed names in /tmp whatever TMPDIR says, so
+# these files alone are checked there, and only while they are still the ones noted. The rest
+# of /tmp, and every process, is other people's business: the run's processes are ended by
+# .ci/subreaper.py, which knows them by descent.
 # FOLDER keeps the notes.
 set -euo pipefail
 export LC_ALL=C
@@ -35,16 +36,22 @@ note() {
 # Lines of the new listing that the noted one lacks.
 added() { comm -13 "$notes/$1" <(cat); }
 
-# The lock files and sockets that the X servers of the logged displays left in /tmp.
+# The lock files and sockets that the run's X servers left in /tmp. The log has a line for each
+# file a server made, noted as it started: display, path, device, inode, change time and, for a
+# lock file, the pid it holds ("-" for a socket). A file is the server's only while all of these
+# still match: another user's server that took the display number later made a file of its own.
 x_server_leftovers() {
-    local display number
+    local path device inode changed pid
     [ -f "$1" ] || return 0
-    sort -u "$1" | while read -r display; do
-        number=${display#:}
-        [[ "$number" =~ ^[0-9]+$ ]] || continue
-        for name in "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"; do
-            [ -e "$name" ] && echo "$name"
-        done
+    sort -u "$1" | while read -r _ path device inode changed pid; do
+        [ -n "$pid" ] || continue
+        [ -e "$path" ] || [ -L "$path" ] || continue
+        [ "$(stat -c '%d %i %.9Z' -- "$path" 2>/dev/null)" = "$device $inode $changed" ] ||
+            continue
+        if [ "$pid" != - ]; then
+            [ "$(tr -d ' \n' <"$path" 2>/dev/null)" = "$pid" ] || continue
+        fi
+        echo "$path"
     done
     return 0
 }

@@ -7,6 +7,7 @@
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
 #include "StartUp.h"
+#include "UnpaintableScreen.h"
 #include "WindowStyle.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argumentCount, char** arguments) {
     // by the window's class, which stays the program's name).
     QGuiApplication::setDesktopFileName(QStringLiteral(NUBIREKA_APPLICATION_ID));
     QApplication application(qtArgumentCount, qtArguments);
+    if (const auto declined = DeclineUnpaintableScreen())
+        return *declined;
     InstallQtTranslation();
     UseWindowStyle();
     QApplication::setWindowIcon(ApplicationIcon());

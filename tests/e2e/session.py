@@ -8,7 +8,8 @@ tests share any state and none reaches the user's desktop session. Input goes th
 ``import`` (screenshots.py). Closing the session (unittest does, for a session entered with
 ``enterContext``) stops everything it started, also when a test fails; what it started also
 dies with the test process should it be killed (processes.py). When NUBIREKA_DISPLAY_LOG names
-a file, every display used is appended to it, so that CI can check what the X server left.
+a file, the lock file and socket of every X server started are noted in it (``log_display``),
+so that CI can check what the run's X servers left.
 
     from session import Session, main
 
@@ -36,6 +37,7 @@ import time
 import unittest
 
 import processes
+from display_log import log_display
 from screenshots import capture
 from x_client import KeyboardMap, send_delete_window
 
@@ -80,23 +82,17 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, interval=0.05, what="the cond
         time.sleep(interval)
 
 
-def log_display(display):
-    """Notes a display the run's X server used, for CI's check of /tmp."""
-    log = os.environ.get("NUBIREKA_DISPLAY_LOG")
-    if log:
-        with open(log, "a") as file:
-            file.write(display + "\n")
-
-
 class Session:
     """One Xvfb with the program in it. Attributes: ``display`` (":N"), ``folder`` (the
     session's own temporary folder, removed at the end unless NUBIREKA_E2E_KEEP is set),
     ``environment`` (what the program and the X tools run with), ``program`` (the running
-    program's Popen or None)."""
+    program's Popen or None). ``screen`` is Xvfb's WIDTHxHEIGHTxDEPTH; ``server_options`` go
+    to Xvfb after the others (such as "-cc", "1" for another visual class)."""
 
-    def __init__(self, program=None, screen=SCREEN):
+    def __init__(self, program=None, screen=SCREEN, server_options=()):
         self.program_file = program or program_path()
         self.screen = screen
+        self.server_options = tuple(server_options)
         # CTest gives a folder in the build tree, so that a killed test leaves nothing in /tmp.
         self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-",
                                        dir=os.environ.get("NUBIREKA_E2E_SESSIONS"))
@@ -163,7 +159,7 @@ class Session:
         try:
             self.server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset", *self.server_options],
                 pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                 preexec_fn=processes.die_cleanly_with_parent)
         finally:
@@ -328,7 +324,7 @@ class Session:
         """Takes a screenshot of the window (an id, or "root" for the whole screen) with
         ImageMagick's import and returns it as an Image; the file stays in the session
         folder as <name>-NNN.ppm."""
-        return self._saved(capture(window, self.environment), name)
+        return self._saved(self._capture(window), name)
 
     def wait_for_shot(self, window, accept, what, name=None, timeout=DEFAULT_TIMEOUT):
         """Takes screenshots of the window until ``accept(image)`` holds for two in a row
@@ -338,11 +334,15 @@ class Session:
 
         def settled():
             nonlocal last
-            shot = capture(window, self.environment)
+            shot = self._capture(window)
             previous, last = last, shot
             return (shot if accept(shot) and previous is not None and previous.rgb == shot.rgb
                     else None)
         return self._saved(wait_until(settled, timeout, interval=0.01, what=what), name)
+
+    def _capture(self, window):
+        """A screenshot of the window (or "root"), as an Image in memory."""
+        return capture(window, self.environment)
 
     def _saved(self, image, name):
         """Writes the screenshot into the session folder, for a look at a kept folder after a

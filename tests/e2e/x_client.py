@@ -1,10 +1,11 @@
-"""Two things an X client does that xdotool does not do well, through libX11 with ctypes.
+"""What an X client does that xdotool does not do well, through libX11 with ctypes.
 
 ``KeyboardMap(display).bind(text)`` gives every character of ``text`` that no key produces a
 spare key of its own, for good, before the text is typed. ``send_delete_window(display,
 window)`` asks a window to close as a window manager's close box does (WM_DELETE_WINDOW of
-WM_PROTOCOLS). Both open a connection of their own and raise RuntimeError when the display
-cannot be opened.
+WM_PROTOCOLS). ``RootWindowEvents(display)`` hears of every window made, mapped or destroyed
+on the screen from its start on. Each opens a connection of its own and raises RuntimeError
+when the display cannot be opened.
 """
 
 import ctypes
@@ -40,6 +41,11 @@ def _xlib():
     xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                 ctypes.POINTER(_ClientMessage)]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    xlib.XPending.argtypes = [ctypes.c_void_p]
+    xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_ClientMessage)]
     return xlib
 
 
@@ -107,3 +113,33 @@ def send_delete_window(display, window):
         xlib.XSync(connection, 0)
     finally:
         xlib.XCloseDisplay(connection)
+
+
+class RootWindowEvents:
+    """The notifications of the root window's children (SubstructureNotify), selected before
+    the constructor returns: nothing made on the screen after that is missed."""
+
+    NAMES = {16: "CreateNotify", 17: "DestroyNotify", 18: "UnmapNotify", 19: "MapNotify"}
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+    def __init__(self, display):
+        self.xlib = _xlib()
+        self.connection = _open(display)
+        self.received = []
+        root = self.xlib.XDefaultRootWindow(self.connection)
+        self.xlib.XSelectInput(self.connection, root, self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.xlib.XSync(self.connection, 0)
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.connection)
+
+    def names(self):
+        """The names of the notifications received so far (those this class names), in order;
+        every one the server sent before this call is among them."""
+        self.xlib.XSync(self.connection, 0)
+        event = _ClientMessage()
+        while self.xlib.XPending(self.connection):
+            self.xlib.XNextEvent(self.connection, ctypes.byref(event))
+            if event.type in self.NAMES:
+                self.received.append(self.NAMES[event.type])
+        return list(self.received)

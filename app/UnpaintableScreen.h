@@ -1,0 +1,18 @@
+#pragma once
+
+// A screen on which Qt can paint no widget. With Debian 12's Qt 6.4.2 on an 8-bit X screen,
+// whatever the class of its root visual, every widget's painter gets no paint engine, so the
+// window would stay blank, and a line edit crashes in its first paint. The program declines
+// such a screen before it makes a window, with one line on standard error that names the
+// screen's depth and visual class.
+
+#include <optional>
+
+// The exit code of a start declined for its screen: neither 0 (closed) nor 1 (a failure
+// shown in the failure box).
+constexpr int ScreenDeclinedExitCode = 3;
+
+// On a screen Qt cannot paint on, writes why to standard error and returns
+// ScreenDeclinedExitCode; otherwise nothing. Called once the application object exists; it
+// reads what the X connection already holds and sends no request.
+std::optional<int> DeclineUnpaintableScreen();
