@@ -40,9 +40,12 @@ int FaceAt(double x, double y) {
 QImage PyramidIconImage(int size) {
     QImage image(size, size, QImage::Format_Indexed8);
     image.setColorTable(IconColourTable());
-    for (int y = 0; y < size; ++y)
+    // One byte a pixel, the colour's index, written into each row.
+    for (int y = 0; y < size; ++y) {
+        uchar* row = image.scanLine(y);
         for (int x = 0; x < size; ++x)
-            image.setPixel(x, y, static_cast<uint>(FaceAt((x + 0.5) / size, (y + 0.5) / size)));
+            row[x] = static_cast<uchar>(FaceAt((x + 0.5) / size, (y + 0.5) / size));
+    }
     return image;
 }
 

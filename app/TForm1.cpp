@@ -11,6 +11,7 @@
 #include "WindowImagePrint.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -30,6 +31,25 @@ QFont FontOf(const QString& name, int pixels) {
     QFont font = FontOfFace(name);
     font.setPixelSize(pixels);
     return font;
+}
+
+// Qt 6.4.2's QLineEdit lays out its first, empty line in the application's font while it is
+// constructed, before it takes the font it inherits. Resolving the application's font (the
+// desktop's, which fontconfig sorts every installed font for) and opening its face cost about
+// as much as the window's own two faces, for a line no one sees. Built while the application's
+// font is the box's own, the box opens no face the window does not show; the application's
+// font is set back at once. Where Qt lays the line out otherwise, this changes nothing. Once the
+// application's font has been set, even back to what it was, Qt no longer follows a change of
+// the desktop's font while the program runs.
+QLineEdit* NewLineEditInFont(const QFont& font, QWidget* parent) {
+    struct ApplicationFontWhileBuilding {
+        const QFont applicationFont = QGuiApplication::font();
+        explicit ApplicationFontWhileBuilding(const QFont& font) {
+            QGuiApplication::setFont(font.resolve(applicationFont));
+        }
+        ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(applicationFont); }
+    } building(font);
+    return new QLineEdit(parent);
 }
 
 struct ControlPlace {
@@ -90,10 +110,10 @@ void TForm1::CreateControls() {
     Image1 = new TImage(client);
     Image2 = new TImage(client);
     Label1 = new QLabel(QStringLiteral("ﾊﾟﾀｰﾝ文字編集窓"), client);
-    // Made empty and given its text in its own font: a line edit lays its text out at once, in
-    // the application's font until it has one of its own.
-    Edit1 = new QLineEdit(client);
-    Edit1->setFont(FontOf(EditFontName, EditFontPixels));
+    // Made empty and given its text in its own font: a line edit lays its text out at once.
+    const QFont editFont = FontOf(EditFontName, EditFontPixels);
+    Edit1 = NewLineEditInFont(editFont, client);
+    Edit1->setFont(editFont);
     Edit1->setText(QStringLiteral("ﾊﾟﾀｰﾝ入力"));
     Button1 = new TButton(QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)"), client);
     Button2 = new TButton(QStringLiteral("描　画 (&D)"), client);

@@ -5,6 +5,7 @@
 #include "SurfaceTesting.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 #include <vector>
@@ -57,6 +58,15 @@ TEST(MainWindow, StandsAtItsPlaceWithItsCaptionAndEveryControl) {
     EXPECT_EQ(form.Button1->font().pixelSize(), screen.windowFontPixels);
     EXPECT_EQ(form.Label1->font().pixelSize(), screen.labelFontPixels);
     EXPECT_EQ(form.Edit1->maxLength(), 32767);
+}
+
+// The pattern box is built while the application's font is its own; the failure box and Qt's
+// dialogs go on showing the application's font.
+TEST(MainWindow, LeavesTheApplicationsFontAsItWas) {
+    const QFont before = QGuiApplication::font();
+    MainWindow window;
+    EXPECT_EQ(QGuiApplication::font(), before);
+    EXPECT_NE(QGuiApplication::font(), window.form->Edit1->font());
 }
 
 TEST(MainWindow, StartsWithABlankPatternSurfaceAndNoPictureYet) {
