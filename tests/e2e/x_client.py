@@ -102,49 +102,6 @@ class KeyboardMap:
         self.xlib.XSync(self.connection, 0)
 
 
-class _MapEvent(ctypes.Structure):
-    """The head of Xlib's XMapEvent."""
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
-                ("override_redirect", ctypes.c_int)]
-
-
-class WindowMaps:
-    """The top-level windows the X server maps, as it reports them (MapNotify on the root
-    window), from the constructor's return on: ``next_mapped(timeout)`` waits for the next one
-    that is no override-redirect window (no menu or tooltip) and returns the time.monotonic()
-    at which its report was read and the window's id; TimeoutError when none comes."""
-
-    MAP_NOTIFY = 19
-    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-
-    def __init__(self, display):
-        self.xlib = _xlib()
-        self.connection = _open(display)
-        root = self.xlib.XDefaultRootWindow(self.connection)
-        self.xlib.XSelectInput(self.connection, root, self.SUBSTRUCTURE_NOTIFY_MASK)
-        self.xlib.XSync(self.connection, 0)
-        self.socket = self.xlib.XConnectionNumber(ctypes.c_void_p(self.connection))
-
-    def close(self):
-        self.xlib.XCloseDisplay(self.connection)
-
-    def next_mapped(self, timeout):
-        deadline = time.monotonic() + timeout
-        event = _ClientMessage()  # as large as any event
-        while True:
-            while self.xlib.XPending(self.connection):
-                self.xlib.XNextEvent(self.connection, event)
-                mapped = ctypes.cast(ctypes.pointer(event), ctypes.POINTER(_MapEvent)).contents
-                if mapped.type == self.MAP_NOTIFY and not mapped.override_redirect:
-                    return time.monotonic(), mapped.window
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise TimeoutError(f"no window was mapped within {timeout:.0f} s")
-            select.select([self.socket], [], [], remaining)
-
-
 def send_delete_window(display, window):
     xlib = _xlib()
     connection = _open(display)
@@ -188,3 +145,38 @@ class RootWindowEvents:
             if event.type in self.NAMES:
                 self.received.append(self.NAMES[event.type])
         return list(self.received)
+
+
+class _MapEvent(ctypes.Structure):
+    """The head of Xlib's XMapEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
+class WindowMaps(RootWindowEvents):
+    """The top-level windows the X server maps, as it reports them (MapNotify on the root
+    window), from the constructor's return on: ``next_mapped(timeout)`` waits for the next one
+    that is no override-redirect window (no menu or tooltip) and returns the time.monotonic()
+    at which its report was read and the window's id; TimeoutError when none comes."""
+
+    MAP_NOTIFY = 19
+
+    def __init__(self, display):
+        super().__init__(display)
+        self.socket = self.xlib.XConnectionNumber(ctypes.c_void_p(self.connection))
+
+    def next_mapped(self, timeout):
+        deadline = time.monotonic() + timeout
+        event = _ClientMessage()  # as large as any event
+        while True:
+            while self.xlib.XPending(self.connection):
+                self.xlib.XNextEvent(self.connection, event)
+                mapped = ctypes.cast(ctypes.pointer(event), ctypes.POINTER(_MapEvent)).contents
+                if mapped.type == self.MAP_NOTIFY and not mapped.override_redirect:
+                    return time.monotonic(), mapped.window
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise TimeoutError(f"no window was mapped within {timeout:.0f} s")
+            select.select([self.socket], [], [], remaining)
