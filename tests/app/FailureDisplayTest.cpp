@@ -1,5 +1,6 @@
 #include "FailureGuard.h"
 #include "ModalScript.h"
+#include "SystemMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>
