@@ -14,8 +14,8 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <new>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -131,9 +131,13 @@ void WaitForPrintServer(const QAbstractButton& closeButton) {
         QSocketNotifier answered(question->answered, QSocketNotifier::Read);
         QObject::connect(&answered, &QSocketNotifier::activated, &waiting, &QEventLoop::quit);
         const CloseOnlyInput input(closeButton);
+        // Ends with the answer, or when the application quits: quitting ends every event loop
+        // of the thread, this one included.
         if (!question->done.load(std::memory_order_acquire))
             waiting.exec();
     }
+    // The window was closed meanwhile: the command ends without a word, and the question is
+    // left to its thread.
     if (!question->done.load(std::memory_order_acquire))
         throw EAbort(QString());
     if (question->failure)
