@@ -6,7 +6,6 @@
 
 #include "Exception.h"
 #include "ShowFailure.h"
-#include "SystemMessages.h"
 
 #include <new>
 #include <utility>
@@ -18,7 +17,7 @@ template <typename Handler> auto Guarded(Handler handler) {
         } catch (const Exception& failure) {
             ShowFailure(failure);
         } catch (const std::bad_alloc&) {
-            ShowFailure(EOutOfMemory(SystemMessages::OutOfMemory));
+            ShowFailure(OutOfMemoryFailure());
         }
     };
 }

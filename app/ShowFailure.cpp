@@ -1,19 +1,36 @@
 #include "ShowFailure.h"
 
 #include "ApplicationTitle.h"
-#include "CodePage932.h"
+#include "SystemMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <cstdio>
+#include <new>
+
+namespace {
+// Made at start, before memory can run out: showing a lack of memory must not need any.
+const EOutOfMemory OutOfMemory(SystemMessages::OutOfMemory);
+
+// Code page 932 keeps the characters up to "." (U+002E) at their own bytes and gives every other
+// character a first byte above it, so the last character's code decides without a conversion.
+bool EndsAboveFullStop(const QString& message) {
+    return !message.isEmpty() && message.back() > u'.';
+}
+
+// Where no box can be built: the message, with its full stop by the same rule, goes to standard
+// error from the text the failure already holds, so that nothing more need be allocated.
+void WriteToStandardError(const Exception& failure) {
+    std::fputs(failure.what(), stderr);
+    if (EndsAboveFullStop(failure.Message()))
+        std::fputc('.', stderr);
+    std::fputc('\n', stderr);
+}
+} // namespace
 
 QString FailureText(const QString& message) {
-    if (message.isEmpty())
-        return message;
-    const QList<uint> codePoints = message.toUcs4();
-    const std::string lastCharacter =
-        ToCodePage932(QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoints.back()), 1));
-    if (!lastCharacter.empty() && static_cast<unsigned char>(lastCharacter.front()) > '.')
+    if (EndsAboveFullStop(message))
         return message + u'.';
     return message;
 }
@@ -23,9 +40,17 @@ void ShowFailure(const Exception& failure) {
         return;
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(failure.Message()),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    // The message may hold a path the user typed; it is shown as it stands, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    try {
+        QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(failure.Message()),
+                        QMessageBox::Ok, QApplication::activeWindow());
+        // The message may hold a path the user typed; it is shown as it stands, never as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    } catch (const std::bad_alloc&) {
+        WriteToStandardError(failure);
+    }
+}
+
+const Exception& OutOfMemoryFailure() {
+    return OutOfMemory;
 }

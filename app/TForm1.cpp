@@ -206,7 +206,8 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::Button3Click(QObject*) {
-    PrintCommand(*Form1->Edit1, *Form1->PrintDialog1, [] { Form1->PrintWindowImage(); });
+    PrintCommand(*Form1->Edit1, *Form1->Button4, *Form1->PrintDialog1,
+                 [] { Form1->PrintWindowImage(); });
 }
 
 void TForm1::PrintWindowImage() {

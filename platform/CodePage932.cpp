@@ -1,9 +1,11 @@
 #include "CodePage932.h"
 
+#include "Exception.h"
+#include "SystemMessages.h"
+
 #include <QList>
 #include <cerrno>
 #include <iconv.h>
-#include <stdexcept>
 
 namespace {
 
@@ -11,8 +13,10 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
+        // The C library's converters are modules it loads; without them, or without the memory
+        // and descriptors to load them, the system lacks a resource.
         if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between CP932 and UTF-32LE");
+            throw EOutOfResources(SystemMessages::OutOfResources);
     }
     ~Converter() { iconv_close(handle_); }
     Converter(const Converter&) = delete;

@@ -14,6 +14,13 @@ inline const QString PrinterNotValid = QStringLiteral("選択したプリンタ�
 inline const QString PrinterFeatureUnsupported =
     QStringLiteral("選択されたプリンタではサポートされていない機能です");
 inline const QString Printing = QStringLiteral("印刷中");
+inline const QString SystemCallFailed = QStringLiteral("Win32 API 呼び出しに失敗しました");
+
+// "Win32 エラー。コード : %d." and a line break, then "%s": a system error's code and its
+// description.
+inline QString SystemError(int code, const QString& description) {
+    return QStringLiteral("Win32 エラー。コード : %1.\n").arg(code) + description;
+}
 
 // "ファイル %s を作成できません" with the full path in place of %s.
 inline QString CannotCreateFile(const QString& path) {

@@ -18,11 +18,25 @@ const CupsLibrary* Open() {
     if (!library)
         return nullptr;
     static CupsLibrary cups;
-    const bool found = Find(library, "cupsLastError", cups.lastError) &&
-                       Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) &&
-                       Find(library, "cupsUser", cups.user) &&
-                       Find(library, "cupsSetUser", cups.setUser) &&
-                       Find(library, "httpGetHostname", cups.hostName);
+    const bool found =
+        Find(library, "cupsLastError", cups.lastError) &&
+        Find(library, "cupsSetPasswordCB2", cups.setPasswordCallback) &&
+        Find(library, "cupsUser", cups.user) && Find(library, "cupsSetUser", cups.setUser) &&
+        Find(library, "httpGetHostname", cups.hostName) &&
+        Find(library, "cupsServer", cups.server) && Find(library, "ippPort", cups.port) &&
+        Find(library, "cupsEncryption", cups.encryption) &&
+        Find(library, "httpConnect2", cups.connect) &&
+        Find(library, "httpAddrGetList", cups.addresses) &&
+        Find(library, "httpAddrFreeList", cups.freeAddresses) &&
+        Find(library, "httpAddrLength", cups.addressLength) &&
+        Find(library, "httpSetTimeout", cups.setTimeout) &&
+        Find(library, "httpError", cups.connectionError) &&
+        Find(library, "httpClose", cups.close) && Find(library, "ippNewRequest", cups.newRequest) &&
+        Find(library, "cupsDoRequest", cups.doRequest) &&
+        Find(library, "ippDelete", cups.deleteMessage);
+    // Not among libcups' public functions: its absence leaves only the bound on the default
+    // connection undone.
+    Find(library, "_cupsConnect", cups.defaultConnection);
     return found ? &cups : nullptr;
 }
 } // namespace

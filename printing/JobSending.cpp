@@ -1,10 +1,12 @@
 #include "JobSending.h"
 
 #include "CupsLibrary.h"
+#include "DefaultConnectionBound.h"
 #include "PasswordPrompt.h"
 
 #include <QEventLoop>
 #include <QThread>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -22,21 +24,40 @@ bool PrintSystemTookTheJob() {
     const ipp_status_t status = cups->lastError();
     return status >= IPP_STATUS_OK && status <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
+
+bool EndAndSend(QPainter& page) {
+    BoundDefaultConnection();
+    const bool ended = page.end();
+    return ended && PrintSystemTookTheJob();
+}
 } // namespace
 
 bool EndAndSendJob(QPainter& page, QWidget* promptOwner) {
     PasswordPrompt prompt(promptOwner);
     bool taken = false;
+    std::exception_ptr failure;
     QEventLoop handOver;
-    // A painter on a printer may be ended on another thread.
+    // A painter on a printer may be ended on another thread. Nothing leaves that thread: what it
+    // throws is handed over.
     std::unique_ptr<QThread> sending(QThread::create([&] {
-        const PasswordPrompt::OnThisThread asking(prompt);
-        const bool ended = page.end();
-        taken = ended && PrintSystemTookTheJob();
+        try {
+            const PasswordPrompt::OnThisThread asking(prompt);
+            taken = EndAndSend(page);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }));
     QObject::connect(sending.get(), &QThread::finished, &handOver, &QEventLoop::quit);
     sending->start();
+    if (!sending->isRunning() && !sending->isFinished()) {
+        // No thread could be made (memory for its stack ran out, say): the job is sent from
+        // here, the window held meanwhile, rather than left unsent.
+        const PasswordPrompt::OnThisThread asking(prompt);
+        return EndAndSend(page);
+    }
     handOver.exec();
     sending->wait();
+    if (failure)
+        std::rethrow_exception(failure);
     return taken;
 }

@@ -6,6 +6,7 @@
 #include "SystemMessages.h"
 
 #include <QPrinterInfo>
+#include <new>
 
 namespace {
 // Printer pixels: the drawing is sized by the printer's own resolution.
@@ -45,15 +46,20 @@ void TPrinter::Replace(std::unique_ptr<QPrinter> chosen) {
 }
 
 QPainter& TPrinter::BeginDoc() {
-    if (!printer_ || !IsInstalledPrinter(printer_->printerName()))
+    if (!settings_ || !IsInstalledPrinter(settings_->printerName()))
         throw EPrinter(SystemMessages::PrinterNotValid);
+    // After an abandoned job the current printer is made again from its settings.
+    if (!printer_)
+        printer_ = CopyPrinter(*settings_);
     // The job stands in the queue without a name, and goes to the printer, not to a file.
     printer_->setDocName(QString());
     printer_->setOutputFileName(QString());
     printer_->setFullPage(false);
     auto painter = std::make_unique<QPainter>();
+    const SpoolFileWatch spooling;
     if (!painter->begin(printer_.get()))
         throw EPrinter(SystemMessages::PrinterNotValid);
+    spoolFile_ = spooling.Opened();
     // Colours reach the page unchanged: no lossy compression of images.
     painter->setRenderHint(QPainter::LosslessImageRendering);
     painter_ = std::move(painter);
@@ -65,7 +71,27 @@ bool TPrinter::EndDoc() {
         return true;
     // Ending the document writes it and sends it to the print system, which can take a while;
     // meanwhile this thread handles the events.
-    const bool taken = EndAndSendJob(*painter_, promptOwner_);
+    bool taken = false;
+    try {
+        taken = EndAndSendJob(*painter_, promptOwner_);
+    } catch (const std::bad_alloc&) {
+        AbandonDoc();
+        throw EOutOfMemory(SystemMessages::OutOfMemory);
+    } catch (...) {
+        AbandonDoc();
+        throw;
+    }
     painter_.reset();
+    spoolFile_ = {};
     return taken;
+}
+
+void TPrinter::AbandonDoc() {
+    // Left as they are, never ended nor destroyed: Qt 6.4.2's QtGui has no handlers that clean
+    // up on the way of an exception, so a painter that threw, and the engine of the printer it
+    // paints on, stand in the middle of their work, where ending them would go on.
+    static_cast<void>(painter_.release());
+    static_cast<void>(printer_.release());
+    RemoveSpoolFile(spoolFile_);
+    spoolFile_ = {};
 }

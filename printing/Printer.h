@@ -4,6 +4,8 @@
 // first print takes the system's default printer; each confirmed print dialog replaces it, and it
 // lasts as long as its owner. While a document is open on it, the program counts as printing.
 
+#include "SpoolFile.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
@@ -17,7 +19,7 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    bool HasPrinter() const { return printer_ != nullptr; }
+    bool HasPrinter() const { return settings_ != nullptr; }
 
     // Makes the system's default printer the current one; fails when there is no default
     // printer or its name is not that of an installed printer.
@@ -43,8 +45,14 @@ public:
     // system took it. Until it has answered, the window goes on handling what waits for it: it
     // repaints, commands run inside the print, and a server that asks for a password is answered
     // in a dialog owned by the prompt owner. Ending is a step of its own, never left to the
-    // destructor, so that what the print system said reaches the caller.
+    // destructor, so that what the print system said reaches the caller. When ending throws, the
+    // document is abandoned, and a lack of memory fails as such.
     bool EndDoc();
+
+    // Gives up the open document of a painter that threw: the painter and the printer under it
+    // are left as they are, the document's spool file is removed, and the program no longer
+    // counts as printing. The next document opens on a printer made anew from the settings.
+    void AbandonDoc();
 
 private:
     QWidget* promptOwner_;
@@ -53,4 +61,6 @@ private:
     // ended on a thread of its own while a dialog may copy them.
     std::unique_ptr<QPrinter> settings_;
     std::unique_ptr<QPainter> painter_;
+    // The open document's spool file.
+    SpoolFile spoolFile_;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 namespace {
 // One inch on the screen is one inch on paper.
@@ -16,13 +17,19 @@ QSize PrintedSize(const QSize& image, const QPaintDevice& printer, int screenPix
                                          printer.logicalDpiY() / screenPixelsPerInch))};
 }
 
-void DrawWindowImage(QPainter& page, const PrintedWindow& window) {
+void DrawWindowImage(TPrinter& printer, QPainter& page, const PrintedWindow& window) {
     const QImage windowImage = CaptureWindowImage(window);
     const QSize printedSize =
         PrintedSize(windowImage.size(), *page.device(), ScreenPixelsPerInch());
     // From the printable area's top-left corner; neither centred nor shrunk: what lies beyond the
-    // printable area is lost.
-    page.drawImage(QRect(QPoint(0, 0), printedSize), windowImage);
+    // printable area is lost. The PDF engine converts the image here; a painter that ran out of
+    // memory on the way is given up, not ended.
+    try {
+        page.drawImage(QRect(QPoint(0, 0), printedSize), windowImage);
+    } catch (const std::bad_alloc&) {
+        printer.AbandonDoc();
+        throw EOutOfMemory(SystemMessages::OutOfMemory);
+    }
 }
 } // namespace
 
@@ -44,7 +51,7 @@ void PrintWindowImageOn(TPrinter& printer, const PrintedWindow& window) {
     // Held, not handled: the job is closed and sent as far as it got before the failure goes on.
     std::exception_ptr drawingFailure;
     try {
-        DrawWindowImage(page, window);
+        DrawWindowImage(printer, page, window);
     } catch (...) {
         drawingFailure = std::current_exception();
     }

@@ -1,9 +1,50 @@
+#include "DescriptorLimit.h"
 #include "FailureGuard.h"
 #include "ModalScript.h"
+#include "SystemMessages.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+// While true, every allocation with new fails, as when memory has run out.
+std::atomic<bool> memoryRunOut{false};
+
+void* Allocate(std::size_t size) {
+    if (memoryRunOut.load())
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+} // namespace
+
+// The program's allocations with new, and Qt's, go through these in these tests.
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -35,6 +76,70 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"Slash", QStringLiteral("a/"), QStringLiteral("a/.")},
                     EndingCase{"Empty", QString(), QString()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rule needs no conversion to code page 932: it holds also where the C library cannot load
+// its converters, on a thread that has none open yet.
+TEST(FailureEndingWithoutConverters, StillAddsTheFullStopByTheSameRule) {
+    QString japanese, exclamation;
+    std::thread([&] {
+        const NoFreeDescriptors limit;
+        japanese = FailureText(QStringLiteral("デフォルト プリンタが存在しません"));
+        exclamation = FailureText(QStringLiteral("注意!"));
+    }).join();
+    EXPECT_EQ(japanese, QStringLiteral("デフォルト プリンタが存在しません."));
+    EXPECT_EQ(exclamation, QStringLiteral("注意!"));
+}
+
+// What the program writes to standard error while the function runs.
+QByteArray StandardErrorOf(const std::function<void()>& run) {
+    // In the tests' own folders of the build tree (set by the tests' main).
+    const QString file = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/standard-error");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    {
+        QFile output(file);
+        EXPECT_TRUE(output.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dup2(output.handle(), STDERR_FILENO);
+        run();
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+    }
+    close(saved);
+    QFile written(file);
+    EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    written.remove();
+    return text;
+}
+
+TEST(FailureWithoutMemory, GoesToStandardErrorWithItsFullStopWhenNoBoxCanBeBuilt) {
+    // No answers: a box that opens fails the test.
+    ModalScript answers;
+    const EFCreateError failure(SystemMessages::CannotCreateFile(QStringLiteral("/x/y.bmp")));
+    const EOutOfMemory exclaimed(QStringLiteral("注意!"));
+    const QByteArray written = StandardErrorOf([&] {
+        memoryRunOut = true;
+        ShowFailure(failure);
+        ShowFailure(exclaimed);
+        memoryRunOut = false;
+    });
+    EXPECT_EQ(QString::fromUtf8(written),
+              QStringLiteral("ファイル /x/y.bmp を作成できません.\n注意!\n"));
+    EXPECT_TRUE(answers.Met().isEmpty());
+}
+
+// Memory has run out before the guard is reached: the guard shows the lack without needing any.
+TEST(FailureWithoutMemory, TheGuardTellsOfTheLackOfMemoryItself) {
+    ModalScript answers;
+    const QByteArray written = StandardErrorOf([] {
+        Guarded([] {
+            memoryRunOut = true;
+            throw std::bad_alloc();
+        })();
+        memoryRunOut = false;
+    });
+    EXPECT_EQ(QString::fromUtf8(written), QStringLiteral("メモリが足りません.\n"));
+}
 
 TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
     ShownMessageBox shown;

@@ -1,6 +1,12 @@
 #include "CodePage932.h"
 
+#include "DescriptorLimit.h"
+#include "Exception.h"
+#include "SystemMessages.h"
+
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -39,6 +45,30 @@ TEST(CodePage932Decoding, DropsALoneLeadByteAtTheEnd) {
 TEST(CodePage932Decoding, RoundTripsEveryCharacterOfTheStartText) {
     const QString text = QStringLiteral("ﾊﾟﾀｰﾝ入力 ABC あい①");
     EXPECT_EQ(FromCodePage932(ToCodePage932(text)), text);
+}
+
+} // namespace
+
+namespace {
+
+// Without the converters of the C library, as when no descriptor is left to load them, the
+// conversion fails as a failure of the program's own, and works again once they can be loaded.
+// Run on threads of their own, which have no converter open yet.
+TEST(CodePage932Failure, WithoutTheConvertersFailsAsALackOfSystemResources) {
+    std::optional<QString> failure;
+    std::thread([&] {
+        const NoFreeDescriptors limit;
+        try {
+            ToCodePage932(QStringLiteral("あ"));
+        } catch (const EOutOfResources& lack) {
+            failure = lack.Message();
+        }
+    }).join();
+    ASSERT_TRUE(failure.has_value()) << "the conversion did not fail";
+    EXPECT_EQ(*failure, SystemMessages::OutOfResources);
+    std::string converted;
+    std::thread([&] { converted = ToCodePage932(QStringLiteral("あ")); }).join();
+    EXPECT_EQ(converted, "\x82\xA0");
 }
 
 } // namespace

@@ -10,11 +10,13 @@
 
 PrintTestWindow::PrintTestWindow()
     : Edit1(new QLineEdit(&window)), Label1(new QLabel(QStringLiteral("立体視"), &window)),
-      Button3(new QPushButton(QStringLiteral("印　刷 (&P)"), &window)), Image1(new TImage(&window)),
+      Button3(new QPushButton(QStringLiteral("印　刷 (&P)"), &window)),
+      Button4(new QPushButton(QStringLiteral("閉じる (&C)"), &window)), Image1(new TImage(&window)),
       Image2(new TImage(&window)), ProgressBar1(new TProgressBar(&window)) {
     Edit1->setGeometry(8, 8, 137, 25);
     Label1->setGeometry(160, 12, 60, 17);
     Button3->setGeometry(232, 8, 81, 25);
+    Button4->setGeometry(320, 8, 81, 25);
     Image1->setGeometry(8, 42, 737, 457);
     Image2->setGeometry(8, 42, 737, 457);
     ProgressBar1->setGeometry(8, 42, 737, 17);
@@ -45,7 +47,7 @@ void PrintTestWindow::PrintWindowImage() {
 
 QString PrintTestWindow::PressPrint() {
     try {
-        PrintCommand(*Edit1, PrintDialog1, [this] { PrintWindowImage(); });
+        PrintCommand(*Edit1, *Button4, PrintDialog1, [this] { PrintWindowImage(); });
     } catch (const Exception& failure) {
         return failure.Message();
     }

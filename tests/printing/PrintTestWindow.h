@@ -23,6 +23,8 @@ struct PrintTestWindow {
     QLineEdit* Edit1;
     QLabel* Label1;
     QPushButton* Button3;
+    // Closes the window: the one button that works while the print server is asked.
+    QPushButton* Button4;
     TImage* Image1;
     TImage* Image2;
     TProgressBar* ProgressBar1;
