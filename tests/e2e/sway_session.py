@@ -145,7 +145,8 @@ class SwaySession(Session):
                                     cwd="/", capture_output=True, timeout=20,
                                     stdin=subprocess.DEVNULL)
             if result.returncode != 0:
-                return f"{what}: {result.stderr.decode(errors='replace').strip()}"
+                failure = result.stderr.decode(errors="replace").strip()
+                return f"{what}: {failure}" if failure else what
         return None
 
     def _move_where_reachable(self):
