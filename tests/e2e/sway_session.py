@@ -90,6 +90,13 @@ class SwaySession(Session):
                     os.chown(path, SECOND_USER, SECOND_USER)
         self.environment.pop("DISPLAY", None)
         self.environment.update(QT_QPA_PLATFORM="wayland")
+        # Debian's Qt 6.4.2 leaves its Wayland connection's objects (libwayland-client's
+        # proxies) at exit, and with them the QMimeData of the primary selection that a line
+        # edit's selection set (QClipboard::setText). Their stacks end inside libQt6Core, so no
+        # suppression by library name reaches them without hiding leaks of ours: a sanitizer
+        # build checks addresses and undefined behaviour here, and leaks on X alone.
+        self.environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [self.environment.get("ASAN_OPTIONS"), "detect_leaks=0"]))
 
     def close(self):
         super().close()
