@@ -144,10 +144,13 @@ class SwaySession(Session):
     def _unreachable(self):
         """What of the session folder, the program and its libraries the session's user cannot
         reach, with the failure (a build tree under a folder closed to others is not
-        reachable); None when it reaches them all."""
+        reachable); None when it reaches them all. setpriv itself finds the program it runs
+        before it gives up root's capabilities, so the program's path is tested apart, by the
+        user."""
         for what, command in (
                 ("the session folder " + self.folder, ["test", "-w", self.folder]),
-                ("the program " + self.program_file, [self.program_file, "--version"])):
+                ("the program " + self.program_file, ["test", "-x", self.program_file]),
+                ("the program's libraries", [self.program_file, "--version"])):
             result = subprocess.run([*self.as_user, *command], env=self.environment,
                                     cwd="/", capture_output=True, timeout=20,
                                     stdin=subprocess.DEVNULL)
