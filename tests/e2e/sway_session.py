@@ -15,14 +15,19 @@ apply; ``output_screenshot`` gives the output's pixels. Xwayland is off: sway th
 lock file or socket in /tmp.
 
 sway refuses to run as root; as root the compositor, the program and every client run as the
-unprivileged user 65534 (setpriv), the session folder made theirs. The folder, the program and
-its libraries must then be reachable by that user; if not, entering the session skips the test
-and says why."""
+unprivileged user 65534 (setpriv), the session folder made theirs. When that user cannot reach
+the session folder or the program (a build tree in a folder closed to others, as a clone in a
+``mktemp -d`` folder is), the session moves into a folder of its own in the temporary folder
+(TMPDIR), with a copy of the program, which needs no library of the build tree; closing the
+session removes it, but a test killed outright leaves it there. When the user cannot reach even
+that, entering the session skips the test and says why."""
 
 import json
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 import processes
@@ -60,7 +65,10 @@ def wtype_keys(key):
 
 class SwaySession(Session):
     """Attributes beyond Session's: ``as_user`` (the command that runs a process as the
-    session's user: setpriv as root, nothing otherwise), ``ipc_socket`` (sway's)."""
+    session's user: setpriv as root, nothing otherwise), ``ipc_socket`` (sway's),
+    ``reachable_folder`` (the folder of the session's own in TMPDIR that holds the session
+    folder and the program's copy when the session user cannot reach them where they were;
+    None otherwise)."""
 
     def __init__(self, program=None):
         super().__init__(program)
@@ -70,16 +78,41 @@ class SwaySession(Session):
             # user would clear.
             self.as_user = ["setpriv", f"--reuid={SECOND_USER}", f"--regid={SECOND_USER}",
                             "--clear-groups", "--pdeathsig", "keep"]
+        self.ipc_socket = None
+        self.reachable_folder = None
+        self._prepare_folder()
+
+    def _prepare_folder(self):
+        """The session folder given to the session's user, and the environment for Wayland."""
+        if self.as_user:
             for folder, _, files in os.walk(self.folder):
                 for path in [folder] + [os.path.join(folder, name) for name in files]:
                     os.chown(path, SECOND_USER, SECOND_USER)
-        self.ipc_socket = None
         self.environment.pop("DISPLAY", None)
         self.environment.update(QT_QPA_PLATFORM="wayland")
+        # Debian's Qt 6.4.2 leaves its Wayland connection's objects (libwayland-client's
+        # proxies) at exit, and with them the QMimeData of the primary selection that a line
+        # edit's selection set (QClipboard::setText). Their stacks end inside libQt6Core, so no
+        # suppression by library name reaches them without hiding leaks of ours: a sanitizer
+        # build checks addresses and undefined behaviour here, and leaks on X alone.
+        self.environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [self.environment.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+
+    def close(self):
+        super().close()
+        if self.reachable_folder and not os.environ.get("NUBIREKA_E2E_KEEP"):
+            shutil.rmtree(self.reachable_folder, ignore_errors=True)
 
     def _start_server(self):
-        if self.as_user:
-            self._check_reachable()
+        unreachable = self.as_user and self._unreachable()
+        if unreachable:
+            self._move_where_reachable()
+            unreachable_there = self._unreachable()
+            if unreachable_there:
+                raise unittest.SkipTest(
+                    f"SKIPPED: sway refuses root, and the user {SECOND_USER} it runs as here "
+                    f"cannot reach {unreachable}; nor, moved into the temporary folder "
+                    f"{tempfile.gettempdir()}, {unreachable_there}")
         configuration = os.path.join(self.folder, "sway.config")
         with open(configuration, "w") as file:
             file.write(CONFIGURATION)
@@ -108,19 +141,40 @@ class SwaySession(Session):
                                for output in self.sway("get_outputs")),
                    what=f"sway's output {OUTPUT} at scale {OUTPUT_SCALE}")
 
-    def _check_reachable(self):
-        """Skips the test unless the second user reaches the session folder, the program and
-        its libraries (a build tree under a home folder closed to others is not reachable)."""
+    def _unreachable(self):
+        """What of the session folder, the program and its libraries the session's user cannot
+        reach, with the failure (a build tree under a folder closed to others is not
+        reachable); None when it reaches them all. setpriv itself finds the program it runs
+        before it gives up root's capabilities, so the program's path is tested apart, by the
+        user."""
         for what, command in (
                 ("the session folder " + self.folder, ["test", "-w", self.folder]),
-                ("the program " + self.program_file, [self.program_file, "--version"])):
+                ("the program " + self.program_file, ["test", "-x", self.program_file]),
+                ("the program's libraries", [self.program_file, "--version"])):
             result = subprocess.run([*self.as_user, *command], env=self.environment,
                                     cwd="/", capture_output=True, timeout=20,
                                     stdin=subprocess.DEVNULL)
             if result.returncode != 0:
-                raise unittest.SkipTest(
-                    f"SKIPPED: sway refuses root, and the user {SECOND_USER} it runs as here "
-                    f"cannot reach {what}: {result.stderr.decode(errors='replace').strip()}")
+                failure = result.stderr.decode(errors="replace").strip()
+                return f"{what}: {failure}" if failure else what
+        return None
+
+    def _move_where_reachable(self):
+        """Moves the session folder into a folder of the session's own in TMPDIR (root's, open
+        to all for reading; the session folder in it is the session user's), beside a copy of
+        the program, which is run from then on. The program links no library of the build
+        tree, so the copy runs as the built one does."""
+        self.reachable_folder = tempfile.mkdtemp(prefix="nubireka-sway-",
+                                                 dir=tempfile.gettempdir())
+        os.chmod(self.reachable_folder, 0o755)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-", dir=self.reachable_folder)
+        self.environment = self._private_environment()
+        self._prepare_folder()
+        copy = os.path.join(self.reachable_folder, os.path.basename(self.program_file))
+        shutil.copy(self.program_file, copy)
+        os.chmod(copy, 0o755)
+        self.program_file = copy
 
     # -- what Session does through X, done through sway -------------------------------------
 
