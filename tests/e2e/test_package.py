@@ -111,8 +111,8 @@ class PackageTest(unittest.TestCase):
         self.assertIn("__stack_chk_fail@", symbols)
 
     def test_every_source_of_the_program_is_compiled_with_the_hardening_flags(self):
-        """_FORTIFY_SOURCE leaves no trace in a program whose calls it cannot check (lintian's
-        override says why): the compile commands show it."""
+        """_FORTIFY_SOURCE leaves a trace only where the compiler can check a call, so the
+        compile commands show it for every source."""
         with open(os.path.join(BUILD_DIR, "compile_commands.json"), encoding="utf-8") as file:
             commands = json.load(file)
         layers = tuple(os.path.join(os.path.realpath(SOURCE), layer) + os.sep
