@@ -84,9 +84,12 @@ class KilledSaveTest(unittest.TestCase):
 
     def held_call(self, call):
         """The line strace wrote on entering ``call`` for a file in the pictures' folder."""
+        # strace writes the bytes of a path beyond ASCII as escapes; the session folder's own
+        # name and the pictures' folder are ASCII, whatever the build tree's path.
+        folder = re.escape(os.path.basename(self.session.folder) + "/pictures/")
         with open(self.trace, errors="replace") as file:
             for line in file:
-                if re.match(rf"{call}\(\d+<{re.escape(self.pictures)}/", line):
+                if re.match(rf"{call}\(\d+<[^>]*/{folder}", line):
                     return line
         return None
 
