@@ -37,6 +37,13 @@ std::optional<std::string> StraceUnusable(const QString& strace) {
 Traced SaveWithFailingOpenOf(const QString& folder, const char* error, const QString& path,
                              const Bytes& bytes, const QString& traceFile) {
     QProcess saver;
+    // LeakSanitizer, in a sanitizer build, cannot look at a traced program when it ends.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions +
+                                                           (sanitizerOptions.isEmpty() ? "" : ":") +
+                                                           QStringLiteral("detect_leaks=0"));
+    saver.setProcessEnvironment(environment);
     saver.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), traceFile,
                  QStringLiteral("-e"), QStringLiteral("trace=openat"), QStringLiteral("-e"),
