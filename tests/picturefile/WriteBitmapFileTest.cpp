@@ -98,8 +98,19 @@ std::vector<std::pair<uint32_t, std::string>> EventsQueued(int watch) {
     }
 }
 
+// Whether files without a name (O_TMPFILE) can be made in the folder; some file systems (NFS,
+// older overlay file systems) have none.
+bool HasUnnamedFiles(const QString& folder) {
+    const int file = ::open(NativeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    ::close(file);
+    return true;
+}
+
 // The new file beside a replaced one is its owner's alone while its data is written: it gets the
-// old file's attributes and permissions only after the last write.
+// old file's attributes and permissions only after the last write. Where the file system allows
+// it, it has no name meanwhile and takes one only once it is whole.
 TEST_F(SavingToFiles, TheNewFileTakesTheOldPermissionsOnlyAfterItsDataIsWritten) {
     const QString existing = PathOf(QStringLiteral("existing.bmp"));
     PutContent(existing, "earlier picture");
@@ -115,14 +126,18 @@ TEST_F(SavingToFiles, TheNewFileTakesTheOldPermissionsOnlyAfterItsDataIsWritten)
     EXPECT_EQ(ContentOf(existing), pictureFile_);
     EXPECT_EQ(StatusOf(existing).st_mode & 07777, 0644u);
 
+    // Every event but those of the old file concerns the new one, named or not yet named (the
+    // kernel reports a file without a name under a name of its own making).
     std::string newFile;
-    std::ptrdiff_t lastWrite = -1, firstChange = -1;
+    std::ptrdiff_t named = -1, lastWrite = -1, firstChange = -1;
     for (std::ptrdiff_t index = 0; index < std::ssize(events); ++index) {
         const auto& [kind, name] = events[index];
-        if (kind & IN_CREATE)
-            newFile = name;
-        if (newFile.empty() || name != newFile)
+        if (name.empty() || name == "existing.bmp")
             continue;
+        if (kind & IN_CREATE) {
+            newFile = name;
+            named = index;
+        }
         if (kind & IN_MODIFY)
             lastWrite = index;
         if ((kind & IN_ATTRIB) && firstChange < 0)
@@ -131,6 +146,9 @@ TEST_F(SavingToFiles, TheNewFileTakesTheOldPermissionsOnlyAfterItsDataIsWritten)
     ASSERT_FALSE(newFile.empty()) << "no new file beside the old one";
     ASSERT_GE(lastWrite, 0);
     EXPECT_GT(firstChange, lastWrite) << "the permissions changed before the data was written";
+    if (HasUnnamedFiles(PathOf(QString()))) {
+        EXPECT_GT(named, firstChange) << "the new file had a name while it was written";
+    }
 }
 
 // A file written in place keeps its set-user-ID and set-group-ID bits, which writing clears, when
