@@ -1,4 +1,5 @@
 #include "DescriptorLimit.h"
+#include "FailingAllocations.h"
 #include "FailureGuard.h"
 #include "ModalScript.h"
 #include "SystemMessages.h"
@@ -16,34 +17,10 @@
 namespace {
 // While true, every allocation with new fails, as when memory has run out.
 std::atomic<bool> memoryRunOut{false};
-
-void* Allocate(std::size_t size) {
-    if (memoryRunOut.load())
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
 } // namespace
 
-// The program's allocations with new, and Qt's, go through these in these tests.
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+bool AllocationFails() {
+    return memoryRunOut.load();
 }
 
 namespace {

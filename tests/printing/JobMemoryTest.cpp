@@ -2,6 +2,7 @@
 // failure injected there, on the tests' own CUPS server (cups_pdf). The job's spool files go to
 // a folder of the test's own (TMPDIR), which must be left empty.
 
+#include "FailingAllocations.h"
 #include "ModalScript.h"
 #include "PrintDialogAnswers.h"
 #include "PrintSystem.h"
@@ -29,35 +30,14 @@ bool OnJobSendingThread() {
     return std::strcmp(name, "QThread") == 0;
 }
 
-void* Allocate(std::size_t size) {
-    if (failingAllocations.load() > 0 && OnJobSendingThread()) {
-        failingAllocations.fetch_sub(1);
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
 } // namespace
 
-// The program's allocations with new, and Qt's, go through these in this test.
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+bool AllocationFails() {
+    if (failingAllocations.load() > 0 && OnJobSendingThread()) {
+        failingAllocations.fetch_sub(1);
+        return true;
+    }
+    return false;
 }
 
 namespace {
