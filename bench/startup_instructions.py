@@ -24,7 +24,8 @@ def instructions_to_map(starts, path):
                                f"--callgrind-out-file={dump}.%p", path])
     try:
         starts.wait_mapped(CALLGRIND_TIMEOUT)
-        # Part 1 is what ran before the first map request: written before the request was sent.
+        # The first dump (".1") holds what ran before the first map request, written before the
+        # request was sent.
         with open(f"{dump}.{process.pid}.1") as counts:
             for line in counts:
                 if line.startswith("totals:"):
