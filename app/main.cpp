@@ -28,8 +28,11 @@ int main(int argumentCount, char** arguments) {
     // by the window's class, which stays the program's name).
     QGuiApplication::setDesktopFileName(QStringLiteral(NUBIREKA_APPLICATION_ID));
     QApplication application(qtArgumentCount, qtArguments);
-    if (const auto declined = DeclineUnpaintableScreen())
+    if (const auto declined = DeclineUnpaintableScreen()) {
+        // Fontconfig's reading ends before the application, whose font database it fills.
+        fontConfiguration.Wait();
         return *declined;
+    }
     InstallQtTranslation();
     UseWindowStyle();
     QApplication::setWindowIcon(ApplicationIcon());

@@ -7,6 +7,9 @@
 
 #include <QPrinterInfo>
 #include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 // Printer pixels: the drawing is sized by the printer's own resolution.
@@ -14,6 +17,14 @@ constexpr QPrinter::PrinterMode PrinterPixels = QPrinter::HighResolution;
 
 bool IsInstalledPrinter(const QString& name) {
     return !name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name);
+}
+
+// An object given up on purpose and never freed, with what it holds; a sanitizer build's leak
+// check is told so.
+void KeepForTheRestOfTheRun([[maybe_unused]] const void* object) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(object);
+#endif
 }
 } // namespace
 
@@ -90,8 +101,8 @@ void TPrinter::AbandonDoc() {
     // Left as they are, never ended nor destroyed: Qt 6.4.2's QtGui has no handlers that clean
     // up on the way of an exception, so a painter that threw, and the engine of the printer it
     // paints on, stand in the middle of their work, where ending them would go on.
-    static_cast<void>(painter_.release());
-    static_cast<void>(printer_.release());
+    KeepForTheRestOfTheRun(painter_.release());
+    KeepForTheRestOfTheRun(printer_.release());
     RemoveSpoolFile(spoolFile_);
     spoolFile_ = {};
 }

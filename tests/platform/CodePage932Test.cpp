@@ -55,6 +55,11 @@ namespace {
 // conversion fails as a failure of the program's own, and works again once they can be loaded.
 // Run on threads of their own, which have no converter open yet.
 TEST(CodePage932Failure, WithoutTheConvertersFailsAsALackOfSystemResources) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks open descriptors (a pipe to probe memory), which the limit
+    // takes away: their reports would be of the limit, not of the conversion.
+    GTEST_SKIP() << "a sanitizer build checks nothing without free descriptors";
+#endif
     std::optional<QString> failure;
     std::thread([&] {
         const NoFreeDescriptors limit;
