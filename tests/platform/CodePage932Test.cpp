@@ -5,6 +5,7 @@
 #include "SystemMessages.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <optional>
 #include <thread>
 
@@ -60,6 +61,10 @@ TEST(CodePage932Failure, WithoutTheConvertersFailsAsALackOfSystemResources) {
     // takes away: their reports would be of the limit, not of the conversion.
     GTEST_SKIP() << "a sanitizer build checks nothing without free descriptors";
 #endif
+    // The C library reads its list of converters once a process, at the first conversion of
+    // any kind; read without descriptors, the list stays empty for good. With the list read
+    // here, what meets the limit is the loading of the code page's own converter.
+    iconv_close(iconv_open("UTF-8", "UTF-32LE"));
     std::optional<QString> failure;
     std::thread([&] {
         const NoFreeDescriptors limit;
