@@ -61,9 +61,11 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
     if (!dest)
         return false;
-    const std::unique_ptr<http_t, HttpClose> connection(cupsConnectDest(
-        dest.get(), CUPS_DEST_FLAGS_NONE, Milliseconds(state), nullptr, nullptr, 0, nullptr,
-        nullptr));
+    // To the print server that holds the queue, the one the print system names: the queue's own
+    // address may name a host and port the server is not reached by (a local socket).
+    const std::unique_ptr<http_t, HttpClose> connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                     Milliseconds(state), nullptr));
     if (!connection)
         return false;
     httpSetTimeout(connection.get(), 1.0, WaitOn, &state);

@@ -101,6 +101,10 @@ struct Misbehaviour {
     int error;
 };
 
+void PrintTo(const Misbehaviour& server, std::ostream* out) {
+    *out << server.name;
+}
+
 class MisbehavingServerTest : public testing::TestWithParam<Misbehaviour> {};
 
 TEST_P(MisbehavingServerTest, IsAFailedEnumerationWithTheSystemsError) {
