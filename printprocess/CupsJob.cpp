@@ -36,8 +36,8 @@ const char* AskPassword(const char*, http_t* http, const char*, const char*, voi
 }
 
 int Milliseconds(const JobState& state) {
-    return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               state.deadline - JobClock::now())
+    return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(state.deadline -
+                                                                                 JobClock::now())
                                .count()));
 }
 
@@ -83,8 +83,8 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
     cupsFreeOptions(optionCount, jobOptions);
     if (!Ok(created) || job <= 0)
         return false;
-    if (cupsStartDestDocument(connection.get(), dest.get(), info.get(), job, "", CUPS_FORMAT_PDF,
-                              0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+    if (cupsStartDestDocument(connection.get(), dest.get(), info.get(), job, "", CUPS_FORMAT_PDF, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE)
         return false;
     if (cupsWriteRequestData(connection.get(), document.constData(), size_t(document.size())) !=
         HTTP_STATUS_CONTINUE)

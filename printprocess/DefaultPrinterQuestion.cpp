@@ -60,8 +60,8 @@ int ConnectionError(const http_addr_t& address, int milliseconds) {
 // libcups does not keep the error of a connection it could not make, so the program tries the
 // server's addresses itself, in order and within one bound, and keeps the last error.
 int ServerConnectionError() {
-    http_addrlist_t* addresses = httpAddrGetList(
-        cupsServer(), AF_UNSPEC, std::to_string(ippPort()).c_str());
+    http_addrlist_t* addresses =
+        httpAddrGetList(cupsServer(), AF_UNSPEC, std::to_string(ippPort()).c_str());
     // A name that resolves to no address has no system error to tell.
     if (!addresses)
         return -1;

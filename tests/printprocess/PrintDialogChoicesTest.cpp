@@ -16,9 +16,13 @@
 
 namespace {
 const QStringList RangeChoices{
-    QStringLiteral("printRange"),    QStringLiteral("from"),          QStringLiteral("to"),
-    QStringLiteral("pagesRadioButton"), QStringLiteral("pagesLineEdit"),
-    QStringLiteral("printCurrentPage"), QStringLiteral("printSelection"),
+    QStringLiteral("printRange"),
+    QStringLiteral("from"),
+    QStringLiteral("to"),
+    QStringLiteral("pagesRadioButton"),
+    QStringLiteral("pagesLineEdit"),
+    QStringLiteral("printCurrentPage"),
+    QStringLiteral("printSelection"),
 };
 
 void OpenOptions(QWidget& dialog) {
