@@ -1,6 +1,7 @@
 """Print timings of one or two builds of the program, on one X server and the tests' own CUPS
 server (scripts/cups-test-server.sh, a PDF queue as the default): from Alt+P to the print
-dialog mapped, and from Enter in the dialog to the job standing at the server. Each program is
+dialog mapped, and from Enter in the dialog to the job standing at the server; and the peak
+memory (VmHWM) of the program and of its print process, if any, while the dialog is open. Each program is
 started once per run (a drawing run first, so that printing acts), the programs in turn; the
 median of RUNS runs each.
 
@@ -32,6 +33,23 @@ def job_count(environment):
     return len([line for line in listed.stdout.splitlines() if line.strip()])
 
 
+def peak_memory_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except FileNotFoundError:
+        pass
+    return 0
+
+
+def print_process_peak_kib(program):
+    children = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True,
+                              check=False).stdout.split()
+    return max((peak_memory_kib(child) for child in children), default=0)
+
+
 def one_print(session, environment):
     window = session.start_program()
     session.key("alt+a", "alt+d")
@@ -42,6 +60,7 @@ def one_print(session, environment):
     dialog = session.wait_window(DIALOG_NAME, timeout=30)
     shown = time.monotonic()
     session.focus(dialog)
+    memory = (peak_memory_kib(session.program.pid), print_process_peak_kib(session.program))
     confirmed = time.monotonic()
     session.key("Return")
     while job_count(environment) <= jobs:
@@ -50,7 +69,7 @@ def one_print(session, environment):
         time.sleep(0.01)
     sent = time.monotonic()
     session.stop_program()
-    return (shown - pressed) * 1000, (sent - confirmed) * 1000
+    return (shown - pressed) * 1000, (sent - confirmed) * 1000, memory
 
 
 def main():
@@ -60,17 +79,19 @@ def main():
     try:
         subprocess.run(["bash", CUPS_SCRIPT, "start", state], check=True,
                        stdout=subprocess.DEVNULL)
-        timings = {program: ([], []) for program in programs}
+        timings = {program: ([], [], [], []) for program in programs}
         for _ in range(runs):
             for program in programs:
                 with Session(program=program) as session:
                     session.environment["CUPS_SERVER"] = os.path.join(state, "cups.sock")
-                    dialog, job = one_print(session, session.environment)
-                timings[program][0].append(dialog)
-                timings[program][1].append(job)
-        for program, (dialogs, jobs) in timings.items():
+                    dialog, job, (own, helper) = one_print(session, session.environment)
+                for measured, value in zip(timings[program], (dialog, job, own, helper)):
+                    measured.append(value)
+        for program, (dialogs, jobs, own, helper) in timings.items():
             print(f"{program}: Alt+P to dialog {statistics.median(dialogs):.0f} ms, "
-                  f"Enter to job at server {statistics.median(jobs):.0f} ms "
+                  f"Enter to job at server {statistics.median(jobs):.0f} ms, "
+                  f"peak memory with the dialog open {statistics.median(own) / 1024:.1f} MiB, "
+                  f"its print process {statistics.median(helper) / 1024:.1f} MiB "
                   f"(median of {runs})")
     finally:
         subprocess.run(["bash", CUPS_SCRIPT, "stop", state], check=False,
