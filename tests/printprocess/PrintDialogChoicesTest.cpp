@@ -1,7 +1,7 @@
 // What the print dialog offers: only "all pages", with its options part open, also after a change
-// of printer; Enter on the focused printer list prints, under the desktop's theme this test runs
-// with (XDG_CURRENT_DESKTOP, one test run per desktop). On a Qt the program was not checked on,
-// the dialog stays as Qt makes it.
+// of printer; Enter on the focused printer list prints, Escape still cancels. On a Qt the program
+// was not checked on, the dialog stays as Qt makes it. (The tests' offscreen platform has no
+// desktop theme; Enter under each desktop's theme is for the end-to-end tests.)
 
 #include "DialogFences.h"
 #include "PrintDialogAnswers.h"
