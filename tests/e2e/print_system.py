@@ -17,6 +17,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import time
 import urllib.parse
 
 from accessibility_bus import PYTHON_WITH_PYATSPI, READER
@@ -140,8 +141,30 @@ class OwnCupsServer:
     def close(self):
         if self.folder is None:
             return
-        subprocess.run(["bash", SERVER_SCRIPT, "stop", self.state], env=self.environment,
-                       stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        # The supervisor and cupsd are orphans, and may be this process's own when it is a
+        # subreaper (as AccessibilityBus makes it): reaped here, or the script waits for ever
+        # for zombies to go.
+        orphans = []
+        for name in ("supervisor.pid", "cupsd.pid"):
+            try:
+                with open(os.path.join(self.state, name)) as file:
+                    orphans.append(int(file.read().strip()))
+            except (OSError, ValueError):
+                pass
+        stopping = subprocess.Popen(["bash", SERVER_SCRIPT, "stop", self.state],
+                                    env=self.environment, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while stopping.poll() is None and time.monotonic() < deadline:
+            for pid in orphans:
+                try:
+                    os.waitpid(pid, os.WNOHANG)
+                except ChildProcessError:
+                    pass
+            time.sleep(0.05)
+        if stopping.poll() is None:
+            stopping.kill()
+            stopping.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
         self.folder = None
 

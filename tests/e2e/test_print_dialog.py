@@ -18,10 +18,12 @@ DESKTOPS = (None, "GNOME", "KDE", "XFCE")
 OPTIONS_KEY = "alt+o"  # オプション(O) >>
 PROPERTIES_KEY = "alt+r"  # プロパティ(R)
 PROPERTIES_WINDOW = re.compile(r".*プロパティ.*")
-# A label of Latin letters alone: ASCII letters with at most spaces, digits and punctuation.
-LATIN_ALONE = re.compile(r"[ -~]*[A-Za-z][ -~]*")
-# Words a Japanese desktop itself writes in Latin letters.
-JAPANESE_UI_WORDS = {"OK"}
+# A label of Latin letters alone: ASCII only, with a word of two letters or more (so that
+# "1 (2x2)" is none).
+LATIN_ALONE = re.compile(r"[ -~]*[A-Za-z]{2}[ -~]*")
+# Words a Japanese desktop itself writes in Latin letters; "General", the group libcups gives
+# a driver's options that its PPD puts in none.
+JAPANESE_UI_WORDS = {"OK", "General"}
 ROLES_WITH_LABELS = {"push button", "radio button", "check box", "label", "page tab",
                      "combo box", "list item", "menu item", "table cell", "tree item",
                      "panel", "toggle button", "spin button", "text", "table column header",
@@ -105,7 +107,9 @@ class PrintDialogTest(unittest.TestCase):
         ranges = [node for node in ps.nodes(dialog)
                   if node["role"] in ("panel", "grouping", "filler") and node["name"] == "印刷範囲"]
         self.assertEqual(len(ranges), 1, "the group 印刷範囲")
-        choices = [node for node in ps.nodes(ranges[0]) if node["role"] == "radio button"]
+        # Those the dialog shows: a choice it hides cannot be taken.
+        choices = [node for node in ps.nodes(ranges[0])
+                   if node["role"] == "radio button" and "showing" in node["states"]]
         enabled = [node["name"] for node in choices if "enabled" in node["states"]]
         chosen = [node["name"] for node in choices if "checked" in node["states"]]
         self.assertEqual(len(enabled), 1, f"enabled print range choices: {enabled} of "
@@ -132,8 +136,9 @@ class PrintDialogTest(unittest.TestCase):
         for where, window in windows:
             for node in ps.nodes(window):
                 name = (node.get("name") or "").strip()
+                # Hidden ones too: the pages of the tabs not chosen.
                 if (node["role"] in ROLES_WITH_LABELS and name and LATIN_ALONE.fullmatch(name)
-                        and name not in allowed and "showing" in node["states"]):
+                        and name not in allowed):
                     latin.append(f"{where}: {node['role']} {name!r}")
         self.assertEqual(latin, [], "controls labelled in Latin letters alone")
 
