@@ -207,12 +207,11 @@ void TForm1::Button2Click(QObject*) {
 
 void TForm1::Button3Click(QObject*) {
     PrintCommand(*Form1->Edit1, *Form1->Button4, *Form1->PrintDialog1,
-                 [] { Form1->PrintWindowImage(); });
+                 [] { return Form1->WindowImage(); });
 }
 
-void TForm1::PrintWindowImage() {
-    PrintWindowImageOn(
-        PrintDialog1->Printer(),
+QImage TForm1::WindowImage() {
+    return CaptureWindowImage(
         {*viewport(), ClientArea()->palette().color(QPalette::Button), {Image1, Image2}});
 }
 

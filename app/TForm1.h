@@ -40,8 +40,8 @@ public:
     void Button4Click(QObject* Sender);
     void Button5Click(QObject* Sender);
 
-    // Prints the client area as the window paints it, as one job on the current printer.
-    void PrintWindowImage();
+    // The client area as the window paints it, for printing.
+    QImage WindowImage();
 
     // The widget that holds the controls: the window's client area.
     QWidget* ClientArea() const { return clientArea_; }

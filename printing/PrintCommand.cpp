@@ -1,15 +1,11 @@
 #include "PrintCommand.h"
 
-#include "PrintServerWait.h"
 #include "StereogramRun.h"
 
 void PrintCommand(QLineEdit& Edit1, const QAbstractButton& closeButton, TPrintDialog& PrintDialog1,
-                  const std::function<void()>& PrintWindowImage) {
+                  const std::function<QImage()>& capture) {
     if (!PictureDrawn)
         return;
     Edit1.setText(QStringLiteral("    "));
-    WaitForPrintServer(closeButton);
-    if (!PrintDialog1.Execute())
-        return;
-    PrintWindowImage();
+    PrintDialog1.Print(closeButton, capture);
 }

@@ -1,26 +1,44 @@
 #pragma once
 
-// The print dialog over the current printer, which it keeps from one print to the next.
+// The print dialog and the print job, both in the print process (PrintProcess.h), and the
+// current printer with its settings, kept here from one confirmed dialog to the next. The window
+// waits for the process in its event loop: it repaints throughout; before the job it takes
+// nothing but the close button, and closing it then ends the print at once; during the job the
+// window's commands run, and closing it ends the program once the job has ended.
 
-#include "PrintDialogMemory.h"
-#include "Printer.h"
+#include "PrintSettings.h"
 
+#include <QAbstractButton>
+#include <QImage>
+#include <QString>
 #include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The bounds of a print: the dialog, or one failure, comes within the first of Alt+P; the job is
+// given up within the second of the dialog's confirmation.
+inline constexpr std::chrono::milliseconds DialogBound{15000};
+inline constexpr std::chrono::milliseconds JobBound{15000};
 
 class TPrintDialog {
 public:
     explicit TPrintDialog(QWidget* owner);
+    // With the print process's program named: for the tests.
+    TPrintDialog(QWidget* owner, QString program);
 
-    // Shows the dialog modally on the current printer, taking the system's default printer the
-    // first time, with everything confirmed in the last dialog on that printer; true when the
-    // user confirmed it, and then the printer and settings chosen there are the current printer.
-    bool Execute();
+    // Shows the print dialog on the current printer (the system's default the first time) and,
+    // once it is confirmed, prints the image `capture` makes then as one job; the chosen printer
+    // and settings become the current printer. Cancelled: nothing happens. Every failure is
+    // thrown; closing the window meanwhile ends the print without a word (EAbort).
+    void Print(const QAbstractButton& closeButton, const std::function<QImage()>& capture);
 
-    // The printer that printing uses.
-    TPrinter& Printer() { return printer_; }
+    const std::optional<PrintSettings>& Current() const { return current_; }
+    bool Printing() const { return printing_; }
 
 private:
     QWidget* owner_;
-    TPrinter printer_;
-    PrintDialogMemory memory_;
+    QString program_;
+    std::optional<PrintSettings> current_;
+    bool printing_ = false;
 };

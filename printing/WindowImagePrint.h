@@ -1,10 +1,8 @@
 #pragma once
 
-// The window image: a window's client area painted into a bitmap as the window paints it, and
-// that bitmap printed as one job, at its size on the screen, from the printable area's top-left
-// corner.
+// The window image: a window's client area painted into a bitmap as the window paints it, for the
+// print process to print.
 
-#include "Printer.h"
 #include "TImage.h"
 
 #include <QColor>
@@ -24,7 +22,3 @@ struct PrintedWindow {
 // controls with windows of their own. It does not come from the screen, so a window over the
 // printed one does not show.
 QImage CaptureWindowImage(const PrintedWindow& window);
-
-// One job on the printer: the window image drawn once on one page. The page and the document are
-// ended also when the capture or the drawing fails, and then that first failure goes on.
-void PrintWindowImageOn(TPrinter& printer, const PrintedWindow& window);

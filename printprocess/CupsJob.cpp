@@ -1,0 +1,129 @@
+#include "CupsJob.h"
+
+#include <QPrinter>
+#include <cups/cups.h>
+#include <memory>
+
+namespace {
+struct JobState {
+    JobClock::time_point deadline;
+    std::chrono::milliseconds bound;
+    const JobLogins& logins;
+    // The last password given, kept for libcups until it asks again.
+    QByteArray password;
+};
+
+// Called while libcups waits for the server: go on waiting until the deadline.
+int WaitOn(http_t*, void* state) {
+    return JobClock::now() < static_cast<JobState*>(state)->deadline ? 1 : 0;
+}
+
+const char* AskPassword(const char*, http_t* http, const char*, const char*, void* data) {
+    auto& state = *static_cast<JobState*>(data);
+    char host[256] = "";
+    if (http)
+        httpGetHostname(http, host, sizeof host);
+    state.logins.asking();
+    const std::optional<Login> login =
+        state.logins.ask(QString::fromUtf8(host), QString::fromUtf8(cupsUser()));
+    state.logins.answered();
+    state.deadline = JobClock::now() + state.bound;
+    if (!login)
+        return nullptr;
+    cupsSetUser(login->user.toUtf8().constData());
+    state.password = login->password.toUtf8();
+    return state.password.constData();
+}
+
+int Milliseconds(const JobState& state) {
+    return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               state.deadline - JobClock::now())
+                               .count()));
+}
+
+struct DestFree {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct InfoFree {
+    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+struct HttpClose {
+    void operator()(http_t* connection) const { httpClose(connection); }
+};
+
+bool Ok(ipp_status_t status) {
+    return status >= IPP_STATUS_OK && status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+bool Send(JobState& state, const QString& printer, const QByteArray& document,
+          const std::vector<JobOption>& options) {
+    const std::unique_ptr<cups_dest_t, DestFree> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
+    if (!dest)
+        return false;
+    const std::unique_ptr<http_t, HttpClose> connection(cupsConnectDest(
+        dest.get(), CUPS_DEST_FLAGS_NONE, Milliseconds(state), nullptr, nullptr, 0, nullptr,
+        nullptr));
+    if (!connection)
+        return false;
+    httpSetTimeout(connection.get(), 1.0, WaitOn, &state);
+    const std::unique_ptr<cups_dinfo_t, InfoFree> info(
+        cupsCopyDestInfo(connection.get(), dest.get()));
+    if (!info)
+        return false;
+    cups_option_t* jobOptions = nullptr;
+    int optionCount = 0;
+    for (const auto& [name, value] : options)
+        optionCount = cupsAddOption(name.constData(), value.constData(), optionCount, &jobOptions);
+    int job = 0;
+    const ipp_status_t created = cupsCreateDestJob(connection.get(), dest.get(), info.get(), &job,
+                                                   "", optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
+    if (!Ok(created) || job <= 0)
+        return false;
+    if (cupsStartDestDocument(connection.get(), dest.get(), info.get(), job, "", CUPS_FORMAT_PDF,
+                              0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+        return false;
+    if (cupsWriteRequestData(connection.get(), document.constData(), size_t(document.size())) !=
+        HTTP_STATUS_CONTINUE)
+        return false;
+    return Ok(cupsFinishDestDocument(connection.get(), dest.get(), info.get()));
+}
+} // namespace
+
+std::vector<JobOption> JobOptions(const PrintSettings& settings) {
+    std::vector<JobOption> options;
+    if (!settings.paperKey.isEmpty())
+        options.emplace_back("media", settings.paperKey.toUtf8());
+    switch (QPrinter::DuplexMode(settings.duplex)) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    options.emplace_back("print-color-mode",
+                         settings.colorMode == QPrinter::GrayScale ? "monochrome" : "color");
+    if (settings.copies > 1)
+        options.emplace_back("copies", QByteArray::number(settings.copies));
+    for (qsizetype option = 0; option + 1 < settings.options.size(); option += 2)
+        options.emplace_back(settings.options[option].toUtf8(),
+                             settings.options[option + 1].toUtf8());
+    return options;
+}
+
+bool SendJob(const QString& printer, const QByteArray& document,
+             const std::vector<JobOption>& options, std::chrono::milliseconds bound,
+             const JobLogins& logins) {
+    JobState state{JobClock::now() + bound, bound, logins, {}};
+    cupsSetPasswordCB2(AskPassword, &state);
+    const bool taken = Send(state, printer, document, options);
+    cupsSetPasswordCB2(nullptr, nullptr);
+    return taken;
+}

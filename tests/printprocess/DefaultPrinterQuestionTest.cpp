@@ -1,0 +1,145 @@
+// The question for the default printer before the dialog, on the tests' CUPS servers and on
+// servers of the test's own that answer as no print server does: an HTTP error, a redirect,
+// silence, or nothing listening. Each is one answer, within the question's own bounds.
+
+#include "DefaultPrinterQuestion.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A server on a free port of 127.0.0.1 that reads each request and answers it with the same
+// bytes, or never when they are empty; or, unless listening, a port where nobody listens.
+class OwnServer {
+public:
+    OwnServer(QByteArray answer, bool listening) : answer_(std::move(answer)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        name_ = QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port));
+        if (!listening) {
+            close(listener_);
+            listener_ = -1;
+            return;
+        }
+        EXPECT_EQ(listen(listener_, 8), 0);
+        serving_ = std::thread([this] { Serve(); });
+    }
+    ~OwnServer() {
+        stop_ = true;
+        if (listener_ >= 0)
+            shutdown(listener_, SHUT_RDWR);
+        if (serving_.joinable())
+            serving_.join();
+        if (listener_ >= 0)
+            close(listener_);
+    }
+    const QByteArray& Name() const { return name_; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                return;
+            char request[4096];
+            timeval wait{0, 200000};
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            while (recv(client, request, sizeof request, 0) > 0) {
+            }
+            if (!answer_.isEmpty())
+                send(client, answer_.constData(), size_t(answer_.size()), MSG_NOSIGNAL);
+            else
+                while (!stop_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            close(client);
+        }
+    }
+
+    QByteArray answer_;
+    int listener_ = -1;
+    QByteArray name_;
+    std::thread serving_;
+    std::atomic<bool> stop_{false};
+};
+
+// The server the print system names during the test; libcups reads the name again.
+class NamedServer {
+public:
+    explicit NamedServer(const QByteArray& name) : before_(qgetenv("CUPS_SERVER")) {
+        qputenv("CUPS_SERVER", name);
+        cupsSetServer(nullptr);
+    }
+    ~NamedServer() {
+        qputenv("CUPS_SERVER", before_);
+        cupsSetServer(nullptr);
+    }
+
+private:
+    QByteArray before_;
+};
+
+#if NUBIREKA_WITH_OWN_SERVERS
+struct Misbehaviour {
+    const char* name;
+    QByteArray answer;
+    bool listening;
+    int error;
+};
+
+class MisbehavingServerTest : public testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(MisbehavingServerTest, IsAFailedEnumerationWithTheSystemsError) {
+    const Misbehaviour& server = GetParam();
+    const OwnServer own(server.answer, server.listening);
+    const NamedServer named(own.Name());
+    QElapsedTimer clock;
+    clock.start();
+    const DefaultPrinterAnswer answer = AskDefaultPrinter();
+    EXPECT_EQ(answer.state, DefaultPrinterState::Failed);
+    EXPECT_EQ(answer.error, server.error) << answer.error;
+    // Within the bound of the print's deadline, for the window ends the print after 15 s.
+    EXPECT_LT(clock.elapsed(), 12000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, MisbehavingServerTest,
+    testing::Values(
+        Misbehaviour{"HttpError",
+                     "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", true,
+                     NoPrintServerError},
+        Misbehaviour{"Redirect",
+                     "HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/\r\n"
+                     "Content-Length: 0\r\n\r\n",
+                     true, NoPrintServerError},
+        Misbehaviour{"NotIpp",
+                     "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 4\r\n\r\n"
+                     "<p/>",
+                     true, NoPrintServerError},
+        Misbehaviour{"Silent", {}, true, ETIMEDOUT},
+        Misbehaviour{"NobodyListens", {}, false, ECONNREFUSED}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
+
+// The tests' CUPS server of the run: its default printer, or, for the empty one, none.
+TEST(NUBIREKA_SUITE, NamesTheServersDefaultOrNone) {
+    const DefaultPrinterAnswer answer = AskDefaultPrinter();
+    EXPECT_EQ(answer.state, DefaultPrinterState(NUBIREKA_EXPECTED_DEFAULT_STATE));
+    EXPECT_EQ(answer.printer.toStdString(), NUBIREKA_EXPECTED_DEFAULT_PRINTER);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "PrintRunHarness.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+constexpr int MessageWaitMilliseconds = 60000;
+
+void PlayTheWindow(int descriptor, const RunSetup& setup, RunRecord& record) {
+    MessageSocket window(descriptor);
+    window.Queue(Encode(PrintRequest{0, QRect(0, 0, 1024, 768), setup.current}));
+    if (!window.Flush())
+        return;
+    while (const std::optional<PrintMessage> message = window.Receive(MessageWaitMilliseconds)) {
+        switch (message->type) {
+        case PrintMessageType::DialogShown:
+            record.dialogShown = true;
+            break;
+        case PrintMessageType::Confirmed:
+            record.confirmed = DecodeConfirmation(message->fields);
+            if (setup.sendPage)
+                window.Queue(Encode(PrintPage{setup.page, 96}));
+            else
+                window.Queue(Encode(PrintMessageType::Stop));
+            window.Flush();
+            if (!setup.sendPage)
+                return;
+            break;
+        case PrintMessageType::LoginAsked:
+            ++record.logins;
+            break;
+        case PrintMessageType::Outcome:
+            record.outcome = DecodeOutcome(message->fields);
+            return;
+        default:
+            break;
+        }
+    }
+}
+} // namespace
+
+RunRecord RunOnePrint(const RunSetup& setup) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    RunRecord record;
+    std::thread window(PlayTheWindow, ends[0], std::cref(setup), std::ref(record));
+    {
+        MessageSocket process(ends[1]);
+        record.exitStatus = RunPrint(process, setup.fences, setup.jobBound);
+    }
+    window.join();
+    return record;
+}
+
+QImage TestWindowImage() {
+    QImage image(768, 512, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 96, 96, QColor(200, 30, 40));
+    return image;
+}
