@@ -22,7 +22,6 @@ The ways a server misbehaves (BEHAVIOURS):
 Each connection is served by a thread of its own; closing the server closes every connection
 and ends them. Only the standard library is used."""
 
-import os
 import socket
 import struct
 import threading

@@ -20,6 +20,7 @@ import tempfile
 import time
 import urllib.parse
 
+import processes
 from accessibility_bus import PYTHON_WITH_PYATSPI, READER
 from session import wait_until
 
@@ -113,14 +114,16 @@ def printer_description(socket_path, queue):
 class OwnCupsServer:
     """A cupsd of the test's own (scripts/cups-test-server.sh --empty) with one PDF queue,
     OWN_QUEUE, its default, whose PPD (print-settings.ppd) offers Letter, A4 and Legal; its
-    state and socket lie in a short folder of TMPDIR, removed on close. Its cupsd ends with the
-    test process should that be killed (the script's supervisor)."""
+    state and socket lie in a short folder of TMPDIR, removed on close, also when the test is
+    asked to end (SIGTERM, SIGINT, SIGHUP). Its cupsd ends with the test process should that
+    be killed (the script's supervisor); a test killed outright (SIGKILL) leaves the folder."""
 
     def __init__(self):
         self.folder = None
 
     def __enter__(self):
         self.folder = short_folder("nubireka-cups-")
+        processes.track(self)  # closed also when the test is asked to end
         self.state = os.path.join(self.folder, "s")
         self.socket = os.path.join(self.state, "cups.sock")
         self.environment = dict(os.environ, PATH=os.environ.get("PATH", "") + ":/usr/sbin:/sbin")
@@ -167,6 +170,7 @@ class OwnCupsServer:
             stopping.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
         self.folder = None
+        processes.untrack(self)
 
     def admin(self, *arguments):
         """lpadmin on this server, e.g. admin("-p", OWN_QUEUE, "-o", "PageSize=A4")."""

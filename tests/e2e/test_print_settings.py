@@ -8,7 +8,6 @@ run, between which the queue's default paper changes: the second keeps what the 
 The dialog is worked as a user works it: controls found as a screen reader finds them (AT-SPI,
 with their places on the screen), then clicked and typed into with real events."""
 
-import os
 import time
 import unittest
 
