@@ -78,9 +78,9 @@ std::optional<PrintMessage> MessageSocket::Receive(int milliseconds) {
             return message;
         int left = -1;
         if (milliseconds >= 0) {
-            left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                             Clock::now())
-                           .count());
+            left =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                        .count());
             if (left <= 0)
                 return std::nullopt;
         }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <set>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -26,12 +25,6 @@ namespace {
 constexpr const char* ProgramName = "nubireka-print";
 // The descriptor the print process finds its socket on.
 constexpr int ChildSocket = 3;
-
-// The processes still running, for the program's end on a signal.
-std::set<PrintProcess*>& Running() {
-    static std::set<PrintProcess*> running;
-    return running;
-}
 
 [[noreturn]] void FailWithSystemError(int error) {
     throw EPrinter(SystemMessages::SystemError(error, SystemErrorDescription(error)));
@@ -94,14 +87,18 @@ PrintProcess::PrintProcess(const QString& program) {
         QDir(folder_).removeRecursively();
         FailWithSystemError(error);
     }
-    Running().insert(this);
+    onTermination_ = std::make_unique<TerminationCleanup>([this] { End(); });
 }
 
 PrintProcess::~PrintProcess() {
-    Kill();
+    onTermination_.reset();
+    End();
     socket_.reset();
+}
+
+void PrintProcess::End() {
+    Kill();
     QDir(folder_).removeRecursively();
-    Running().erase(this);
 }
 
 void PrintProcess::Reap(int options) {
@@ -134,11 +131,4 @@ int PrintProcess::WaitForEnd(int milliseconds) {
     if (WIFSIGNALED(status_))
         return -WTERMSIG(status_);
     return WEXITSTATUS(status_);
-}
-
-void PrintProcess::EndAll() {
-    for (PrintProcess* process : Running()) {
-        process->Kill();
-        QDir(process->folder_).removeRecursively();
-    }
 }

@@ -6,6 +6,7 @@
 // removed, whatever ends it. It ends itself when the program that started it dies.
 
 #include "MessageSocket.h"
+#include "TerminationSignals.h"
 
 #include <QString>
 #include <memory>
@@ -34,15 +35,14 @@ public:
     // ended: the signal that ended it (negative), or its exit status.
     int WaitForEnd(int milliseconds);
 
-    // Ends every print process still running and removes its folder: for the program's end on
-    // a signal. Safe to call from the window's thread at any time.
-    static void EndAll();
-
 private:
     void Reap(int options);
+    void End();
 
     pid_t process_ = -1;
     int status_ = 0;
     QString folder_;
     std::unique_ptr<MessageSocket> socket_;
+    // A termination signal ends the process and removes its folder before the program ends.
+    std::unique_ptr<TerminationCleanup> onTermination_;
 };

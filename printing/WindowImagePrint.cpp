@@ -3,7 +3,6 @@
 #include "Exception.h"
 #include "SystemMessages.h"
 
-
 QImage CaptureWindowImage(const PrintedWindow& window) {
     // The image controls show a change only at the next turn of the event loop; the capture shows
     // what the window shows.

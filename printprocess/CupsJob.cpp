@@ -36,8 +36,8 @@ const char* AskPassword(const char*, http_t* http, const char*, const char*, voi
 }
 
 int Milliseconds(const JobState& state) {
-    return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               state.deadline - JobClock::now())
+    return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(state.deadline -
+                                                                                 JobClock::now())
                                .count()));
 }
 
@@ -61,9 +61,11 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
     if (!dest)
         return false;
-    const std::unique_ptr<http_t, HttpClose> connection(cupsConnectDest(
-        dest.get(), CUPS_DEST_FLAGS_NONE, Milliseconds(state), nullptr, nullptr, 0, nullptr,
-        nullptr));
+    // To the print server that holds the queue, the one the print system names: the queue's own
+    // address may name a host and port the server is not reached by (a local socket).
+    const std::unique_ptr<http_t, HttpClose> connection(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                     Milliseconds(state), nullptr));
     if (!connection)
         return false;
     httpSetTimeout(connection.get(), 1.0, WaitOn, &state);
@@ -81,8 +83,8 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
     cupsFreeOptions(optionCount, jobOptions);
     if (!Ok(created) || job <= 0)
         return false;
-    if (cupsStartDestDocument(connection.get(), dest.get(), info.get(), job, "", CUPS_FORMAT_PDF,
-                              0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+    if (cupsStartDestDocument(connection.get(), dest.get(), info.get(), job, "", CUPS_FORMAT_PDF, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE)
         return false;
     if (cupsWriteRequestData(connection.get(), document.constData(), size_t(document.size())) !=
         HTTP_STATUS_CONTINUE)

@@ -11,9 +11,12 @@
 
 namespace {
 const QStringList RangeControls{
-    QStringLiteral("printRange"),       QStringLiteral("from"),
-    QStringLiteral("to"),               QStringLiteral("pagesRadioButton"),
-    QStringLiteral("pagesLineEdit"),    QStringLiteral("printCurrentPage"),
+    QStringLiteral("printRange"),
+    QStringLiteral("from"),
+    QStringLiteral("to"),
+    QStringLiteral("pagesRadioButton"),
+    QStringLiteral("pagesLineEdit"),
+    QStringLiteral("printCurrentPage"),
     QStringLiteral("printSelection"),
 };
 

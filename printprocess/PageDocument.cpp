@@ -8,8 +8,8 @@
 
 QSize PrintedSize(const QSize& image, int printerPixelsPerInch, int screenPixelsPerInch) {
     const auto printed = [&](int pixels) {
-        return static_cast<int>(std::lround(static_cast<double>(pixels) * printerPixelsPerInch /
-                                            screenPixelsPerInch));
+        return static_cast<int>(
+            std::lround(static_cast<double>(pixels) * printerPixelsPerInch / screenPixelsPerInch));
     };
     return {printed(image.width()), printed(image.height())};
 }

@@ -54,8 +54,8 @@ protected:
             if (!shown_)
                 Tell(socket_, Encode(PrintMessageType::DialogShown));
             shown_ = true;
-        } else if (qobject_cast<QDialog*>(watched) && dialog_.isAncestorOf(
-                                                           static_cast<QWidget*>(watched))) {
+        } else if (qobject_cast<QDialog*>(watched) &&
+                   dialog_.isAncestorOf(static_cast<QWidget*>(watched))) {
             propertiesOpened_ = true;
         }
         return false;

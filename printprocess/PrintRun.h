@@ -20,4 +20,5 @@ struct PrintRunFences {
 PrintRunFences FencesOfThisQt();
 
 // Runs the print over the socket; the process's exit status.
-int RunPrint(MessageSocket& socket, const PrintRunFences& fences, std::chrono::milliseconds jobBound);
+int RunPrint(MessageSocket& socket, const PrintRunFences& fences,
+             std::chrono::milliseconds jobBound);

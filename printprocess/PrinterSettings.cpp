@@ -19,10 +19,10 @@ void ApplySettings(const PrintSettings& settings, QPrinter& printer, bool withOp
             paper = QPageSize(QPageSize::PageSizeId(id));
             break;
         }
-    printer.setPageLayout(QPageLayout(paper,
-                                      settings.landscape ? QPageLayout::Landscape
-                                                         : QPageLayout::Portrait,
-                                      settings.marginsPoints, QPageLayout::Point));
+    // One by one: margins the printer cannot take leave the paper and orientation set.
+    printer.setPageSize(paper);
+    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(settings.marginsPoints, QPageLayout::Point);
     printer.setDuplex(QPrinter::DuplexMode(settings.duplex));
     printer.setColorMode(QPrinter::ColorMode(settings.colorMode));
     printer.setCopyCount(settings.copies);
@@ -47,8 +47,7 @@ PrintSettings ReadSettings(QPrinter& printer, bool withOptions) {
 }
 
 PrintSettings ConfirmedSettings(const PrintSettings& fromDialog,
-                                const std::optional<PrintSettings>& before,
-                                bool propertiesOpened) {
+                                const std::optional<PrintSettings>& before, bool propertiesOpened) {
     if (propertiesOpened || !before || before->printerName != fromDialog.printerName)
         return fromDialog;
     PrintSettings settings = fromDialog;

@@ -25,5 +25,4 @@ PrintSettings ReadSettings(QPrinter& printer, bool withOptions);
 // its printer properties, or, when those were not opened and the printer is the same, as they
 // were before, whatever the queue's defaults have become meanwhile.
 PrintSettings ConfirmedSettings(const PrintSettings& fromDialog,
-                                const std::optional<PrintSettings>& before,
-                                bool propertiesOpened);
+                                const std::optional<PrintSettings>& before, bool propertiesOpened);

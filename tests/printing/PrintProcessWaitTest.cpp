@@ -4,11 +4,10 @@
 // is ended and gives one failure; closing the window ends the wait before the job at once and
 // after the job's end during it; the process's folder is gone afterwards, whatever happened.
 
-#include "TPrintDialog.h"
-
 #include "Exception.h"
 #include "SystemErrorDescription.h"
 #include "SystemMessages.h"
+#include "TPrintDialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -169,15 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
     Processes, EndingTest,
     testing::Values(
         Ending{"Cancelled", "cancels", [] { return QString(); }, 0, 5000},
-        Ending{"NoDefaultPrinter", "no-default", [] { return SystemMessages::NoDefaultPrinter; },
-               0, 5000},
+        Ending{"NoDefaultPrinter", "no-default", [] { return SystemMessages::NoDefaultPrinter; }, 0,
+               5000},
         // A process that dies is told with the system's error: its stream broke.
         Ending{"DiesBeforeTheDialog", "dies", [] { return SystemFailure(EPIPE); }, 0, 5000},
         // No dialog within the bound: the print server did not answer in time.
         Ending{"SilentBeforeTheDialog", "silent", [] { return SystemFailure(ETIMEDOUT); }, 0,
                DialogBound.count() + 1500},
-        Ending{"SilentDuringTheJob", "job-silent",
-               [] { return SystemMessages::PrinterNotValid; }, 1, JobBound.count() + 2500}),
+        Ending{"SilentDuringTheJob", "job-silent", [] { return SystemMessages::PrinterNotValid; },
+               1, JobBound.count() + 2500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintProcessWaitTest, BeforeTheDialogOnlyTheCloseButtonTakesInput) {

@@ -2,8 +2,9 @@
 // also when the stream brings it in pieces or several at once; what is not such a message is
 // refused, never read as one.
 
-#include "MessageSocket.h"
 #include "PrintProtocol.h"
+
+#include "MessageSocket.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -101,6 +101,10 @@ struct Misbehaviour {
     int error;
 };
 
+void PrintTo(const Misbehaviour& server, std::ostream* out) {
+    *out << server.name;
+}
+
 class MisbehavingServerTest : public testing::TestWithParam<Misbehaviour> {};
 
 TEST_P(MisbehavingServerTest, IsAFailedEnumerationWithTheSystemsError) {
@@ -119,9 +123,8 @@ TEST_P(MisbehavingServerTest, IsAFailedEnumerationWithTheSystemsError) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, MisbehavingServerTest,
     testing::Values(
-        Misbehaviour{"HttpError",
-                     "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", true,
-                     NoPrintServerError},
+        Misbehaviour{"HttpError", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n",
+                     true, NoPrintServerError},
         Misbehaviour{"Redirect",
                      "HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/\r\n"
                      "Content-Length: 0\r\n\r\n",

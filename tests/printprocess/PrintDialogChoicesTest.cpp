@@ -15,19 +15,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Before the application exists: Qt picks its theme when it starts. Empty: no desktop named.
-const bool DesktopNamed = [] {
-    if (*NUBIREKA_DESKTOP)
-        qputenv("XDG_CURRENT_DESKTOP", NUBIREKA_DESKTOP);
-    else
-        qunsetenv("XDG_CURRENT_DESKTOP");
-    return true;
-}();
-
 const QStringList RangeChoices{
-    QStringLiteral("printRange"),    QStringLiteral("from"),          QStringLiteral("to"),
-    QStringLiteral("pagesRadioButton"), QStringLiteral("pagesLineEdit"),
-    QStringLiteral("printCurrentPage"), QStringLiteral("printSelection"),
+    QStringLiteral("printRange"),
+    QStringLiteral("from"),
+    QStringLiteral("to"),
+    QStringLiteral("pagesRadioButton"),
+    QStringLiteral("pagesLineEdit"),
+    QStringLiteral("printCurrentPage"),
+    QStringLiteral("printSelection"),
 };
 
 void OpenOptions(QWidget& dialog) {
@@ -53,14 +48,14 @@ PrintRunFences Fences(bool dialogControls) {
     return {dialogControls, FencesOfThisQt().optionsKey};
 }
 
-TEST(NUBIREKA_SUITE, TheFencesAreTiedToTheQtTheyWereCheckedOn) {
+TEST(PrintDialogChoicesTest, TheFencesAreTiedToTheQtTheyWereCheckedOn) {
     EXPECT_TRUE(PrintDialogFencesChecked("6.4.2"));
     EXPECT_FALSE(PrintDialogFencesChecked("6.8.2"));
     EXPECT_FALSE(PrintDialogFencesChecked("6.4.3"));
     EXPECT_FALSE(PrintDialogFencesChecked(""));
 }
 
-TEST(NUBIREKA_SUITE, OnlyAllPagesCanBeChosenWithTheOptionsOpenOrClosed) {
+TEST(PrintDialogChoicesTest, OnlyAllPagesCanBeChosenWithTheOptionsOpenOrClosed) {
     if (!FencesOfThisQt().dialogControls)
         GTEST_SKIP() << "the dialog's controls are known only on the checked Qt";
     QStringList closed, open, afterPrinterChange;
@@ -91,7 +86,7 @@ TEST(NUBIREKA_SUITE, OnlyAllPagesCanBeChosenWithTheOptionsOpenOrClosed) {
 
 // Where the program does not reach into the dialog, Qt's dialog is left as it is: this Qt
 // offers page ranges there, which is why the fence exists.
-TEST(NUBIREKA_SUITE, WithoutTheFenceTheDialogIsQtsOwn) {
+TEST(PrintDialogChoicesTest, WithoutTheFenceTheDialogIsQtsOwn) {
     QStringList open;
     ModalScript answers({[&](QWidget& dialog) {
         OpenOptions(dialog);
@@ -106,7 +101,7 @@ TEST(NUBIREKA_SUITE, WithoutTheFenceTheDialogIsQtsOwn) {
     EXPECT_FALSE(open.isEmpty());
 }
 
-TEST(NUBIREKA_SUITE, EnterOnTheFocusedPrinterListPrints) {
+TEST(PrintDialogChoicesTest, EnterOnTheFocusedPrinterListPrints) {
     if (!FencesOfThisQt().dialogControls)
         GTEST_SKIP() << "the dialog's controls are known only on the checked Qt";
     const size_t before = Jobs(DefaultQueue).size();
@@ -126,7 +121,7 @@ TEST(NUBIREKA_SUITE, EnterOnTheFocusedPrinterListPrints) {
     EXPECT_TRUE(WaitForNextJob(DefaultQueue, before).has_value());
 }
 
-TEST(NUBIREKA_SUITE, EscapeStillCancels) {
+TEST(PrintDialogChoicesTest, EscapeStillCancels) {
     ModalScript answers({[](QWidget& dialog) {
         auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
         ASSERT_NE(printers, nullptr);

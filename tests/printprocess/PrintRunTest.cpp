@@ -35,7 +35,8 @@ RunRecord ConfirmedPrint(std::optional<PrintSettings> current = {}, const QStrin
 void ExpectPrinted(const RunRecord& record) {
     EXPECT_TRUE(record.dialogShown);
     ASSERT_TRUE(record.outcome.has_value());
-    EXPECT_EQ(record.outcome->kind, PrintOutcomeKind::Printed) << record.outcome->text.toStdString();
+    EXPECT_EQ(record.outcome->kind, PrintOutcomeKind::Printed)
+        << record.outcome->text.toStdString();
 }
 
 TEST(PrintRunTest, PrintsTheWindowImageOnOnePageAtTheTopLeftOfThePrintableArea) {
@@ -88,9 +89,8 @@ TEST(PrintRunTest, KeepsTheConfirmedSettingsWhateverTheQueuesDefaultsBecome) {
     EXPECT_EQ(kept.printerName, OtherQueue);
     const QString otherPaper =
         kept.paperKey == QStringLiteral("Legal") ? QStringLiteral("A4") : QStringLiteral("Legal");
-    Administer(QStringLiteral("lpadmin"),
-               {QStringLiteral("-p"), OtherQueue, QStringLiteral("-o"),
-                QStringLiteral("PageSize=") + otherPaper});
+    Administer(QStringLiteral("lpadmin"), {QStringLiteral("-p"), OtherQueue, QStringLiteral("-o"),
+                                           QStringLiteral("PageSize=") + otherPaper});
 
     const size_t before = Jobs(OtherQueue).size();
     QString shownPrinter;
@@ -114,9 +114,9 @@ TEST(PrintRunTest, KeepsTheConfirmedSettingsWhateverTheQueuesDefaultsBecome) {
     const std::optional<QueuedJob> job = WaitForNextJob(OtherQueue, before);
     ASSERT_TRUE(job.has_value());
     const QMap<QString, QString> attributes = JobAttributes(OtherQueue, job->id);
-    EXPECT_TRUE(attributes.value(QStringLiteral("media")).contains(kept.paperKey,
-                                                                   Qt::CaseInsensitive) ||
-                attributes.value(QStringLiteral("PageSize")) == kept.paperKey)
+    EXPECT_TRUE(
+        attributes.value(QStringLiteral("media")).contains(kept.paperKey, Qt::CaseInsensitive) ||
+        attributes.value(QStringLiteral("PageSize")) == kept.paperKey)
         << attributes.value(QStringLiteral("media")).toStdString();
     EXPECT_EQ(job->copies, 2);
     Administer(QStringLiteral("lpadmin"), {QStringLiteral("-p"), OtherQueue, QStringLiteral("-o"),

@@ -62,13 +62,11 @@ TEST_P(ConfirmedSettingsTest, TakesTheDialogsChoicesAndKeepsThePropertiesNotReop
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, ConfirmedSettingsTest,
-    testing::Values(Case{"FirstPrint", std::nullopt, QStringLiteral("nubireka-pdf"), false, false},
-                    Case{"SamePrinterPropertiesNotOpened", Kept(), QStringLiteral("nubireka-pdf"),
-                         false, true},
-                    Case{"SamePrinterPropertiesOpened", Kept(), QStringLiteral("nubireka-pdf"),
-                         true, false},
-                    Case{"OtherPrinter", Kept(), QStringLiteral("nubireka-pdf-other"), false,
-                         false}),
+    testing::Values(
+        Case{"FirstPrint", std::nullopt, QStringLiteral("nubireka-pdf"), false, false},
+        Case{"SamePrinterPropertiesNotOpened", Kept(), QStringLiteral("nubireka-pdf"), false, true},
+        Case{"SamePrinterPropertiesOpened", Kept(), QStringLiteral("nubireka-pdf"), true, false},
+        Case{"OtherPrinter", Kept(), QStringLiteral("nubireka-pdf-other"), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrinterSettingsTest, ComeBackFromAPrinterAsTheyWereGiven) {
