@@ -51,8 +51,10 @@ def tool(*command, environment=None):
 
 
 def short_folder(prefix):
-    """A folder for sockets, whose paths must stay short: in TMPDIR (or /tmp)."""
-    return tempfile.mkdtemp(prefix=prefix, dir=os.environ.get("TMPDIR") or "/tmp")
+    """A folder for sockets, whose paths must stay short: in the sessions' folder, which CTest
+    keeps short and removes after the last test, else in TMPDIR (or /tmp)."""
+    return tempfile.mkdtemp(prefix=prefix, dir=os.environ.get("NUBIREKA_E2E_SESSIONS")
+                            or os.environ.get("TMPDIR") or "/tmp")
 
 
 def paper_of(job):
@@ -114,9 +116,10 @@ def printer_description(socket_path, queue):
 class OwnCupsServer:
     """A cupsd of the test's own (scripts/cups-test-server.sh --empty) with one PDF queue,
     OWN_QUEUE, its default, whose PPD (print-settings.ppd) offers Letter, A4 and Legal; its
-    state and socket lie in a short folder of TMPDIR, removed on close, also when the test is
-    asked to end (SIGTERM, SIGINT, SIGHUP). Its cupsd ends with the test process should that
-    be killed (the script's supervisor); a test killed outright (SIGKILL) leaves the folder."""
+    state and socket lie in a short folder (short_folder), removed on close, also when the
+    test is asked to end (SIGTERM, SIGINT, SIGHUP). Its cupsd ends with the test process should
+    that be killed (the script's supervisor); a test killed outright (SIGKILL) leaves the
+    folder to CTest's removal of the sessions' folder."""
 
     def __init__(self):
         self.folder = None
