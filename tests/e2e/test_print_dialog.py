@@ -16,6 +16,7 @@ from session import Session, main, wait_until
 DEFAULT_QUEUE = "nubireka-pdf"  # the default queue of the tests' CUPS server
 DESKTOPS = (None, "GNOME", "KDE", "XFCE")
 OPTIONS_KEY = "alt+o"  # オプション(O) >>
+PRINT_RANGE = "印刷範囲"  # the group of the print range's choices
 PROPERTIES_KEY = "alt+r"  # プロパティ(R)
 PROPERTIES_WINDOW = re.compile(r".*プロパティ.*")
 # A label of Latin letters alone: ASCII only, with a word of two letters or more (so that
@@ -105,8 +106,9 @@ class PrintDialogTest(unittest.TestCase):
         bus = self.enterContext(AccessibilityBus(self.session))
         _, dialog = self.open_options(bus)
         ranges = [node for node in ps.nodes(dialog)
-                  if node["role"] in ("panel", "grouping", "filler") and node["name"] == "印刷範囲"]
-        self.assertEqual(len(ranges), 1, "the group 印刷範囲")
+                  if node["role"] in ("panel", "grouping", "filler")
+                  and node["name"] == PRINT_RANGE]
+        self.assertEqual(len(ranges), 1, f"the group {PRINT_RANGE}")
         # Those the dialog shows: a choice it hides cannot be taken.
         choices = [node for node in ps.nodes(ranges[0])
                    if node["role"] == "radio button" and "showing" in node["states"]]

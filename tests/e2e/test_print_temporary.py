@@ -70,12 +70,11 @@ class PrintTemporaryFolderTest(unittest.TestCase):
         self.assertTrue(self.session.is_running(), self.session.program_output())
         self.session.program.send_signal(number)
         code = self.session.wait_exit(10)
-        self.assertEqual(code, -number,
-                         f"ended by {signal.Signals(number).name}: {self.session.program_output()}")
+        name = signal.Signals(number).name
+        self.assertEqual(code, -number, f"ended by {name}: {self.session.program_output()}")
         wait_until(lambda: not processes_in(self.session.folder), 5, 0.1,
                    "every process of the program to end")
-        self.assertEqual(leftovers(self.temporary), [],
-                         f"left in TMPDIR after {signal.Signals(number).name}")
+        self.assertEqual(leftovers(self.temporary), [], f"left in TMPDIR after {name}")
 
     def test_sigterm_while_the_job_waits_leaves_nothing(self):
         self.check_signal(signal.SIGTERM)
