@@ -2,12 +2,14 @@
 accessibility_bus.py in the test's own D-Bus session, never imported by a test.
 
     at_spi_reader.py tree APPLICATION     one JSON document: the application's whole tree
+    at_spi_reader.py trees APPLICATION    a JSON list: the tree of each application so named
     at_spi_reader.py listen EVENT...      one JSON line per event, after a line "ready"
 
 A node of the tree: role, name, description, states (AT-SPI's state names), relations
 ({relation type: [index paths of the targets]}), children; text, value (current, minimum,
-maximum) and key_bindings (one per action) where the control has those interfaces. An index
-path is the list of child indices from the application down to the node.
+maximum), key_bindings (one per action) and extents (x, y, width, height on the screen) where
+the control has those interfaces. An index path is the list of child indices from the
+application down to the node.
 
 pyatspi keeps its bus connection for the life of its process, so each reading is a process of
 its own: every test has a bus of its own.
@@ -55,6 +57,9 @@ def _node(accessible):
     if "Value" in interfaces:
         value = accessible.queryValue()
         node["value"] = [value.currentValue, value.minimumValue, value.maximumValue]
+    if "Component" in interfaces:
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        node["extents"] = [extents.x, extents.y, extents.width, extents.height]
     if "Action" in interfaces:
         action = accessible.queryAction()
         node["key_bindings"] = [action.getKeyBinding(i) for i in range(action.nActions)]
@@ -62,13 +67,17 @@ def _node(accessible):
     return node
 
 
-def tree(application_name):
+def trees(application_name):
     desktop = pyatspi.Registry.getDesktop(0)
-    for application in desktop:
-        if application is not None and application.name == application_name:
-            return {"role": application.getRoleName(), "name": application.name,
-                    "children": [_node(child) for child in application if child is not None]}
-    return None
+    return [{"role": application.getRoleName(), "name": application.name,
+             "children": [_node(child) for child in application if child is not None]}
+            for application in desktop
+            if application is not None and application.name == application_name]
+
+
+def tree(application_name):
+    found = trees(application_name)
+    return found[0] if found else None
 
 
 def listen(event_types):
@@ -85,6 +94,8 @@ if __name__ == "__main__":
     command, *arguments = sys.argv[1:]
     if command == "tree":
         print(json.dumps(tree(arguments[0]), ensure_ascii=False))
+    elif command == "trees":
+        print(json.dumps(trees(arguments[0]), ensure_ascii=False))
     elif command == "listen":
         listen(arguments)
     else:

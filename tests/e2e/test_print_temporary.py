@@ -1,0 +1,114 @@
+"""What printing leaves in the temporary folder and what it needs of it. The program gets a
+TMPDIR of the test's own. Ended by SIGTERM, SIGHUP or SIGINT while its job waits at a server
+that holds it (a proxy of the test's own in front of the tests' CUPS server that never answers
+the request carrying the job's document), the program ends by that signal, nothing of it runs
+on, and its TMPDIR is empty. With TMPDIR on a full file system (a small tmpfs in a user and
+mount namespace of the program's own), printing still works: nothing needs to be written."""
+
+import os
+import shutil
+import signal
+import time
+import unittest
+
+import main_window as mw
+import print_system as ps
+from print_servers import MisbehavingServer
+from session import Session, main, wait_until
+
+DEFAULT_QUEUE = "nubireka-pdf"  # the default queue of the tests' CUPS server
+# Runs the program (the words after the folder) with a full 64 KiB tmpfs over the folder, in a
+# user and mount namespace of its own: no root needed, and the mount ends with the program.
+FULL_FOLDER_LAUNCHER = [
+    "unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+    'mount -t tmpfs -o size=64k nubireka-full "$1" &&'
+    ' { dd if=/dev/zero of="$1/filling" bs=4096 2>/dev/null; true; } &&'
+    ' shift && exec "$@"', "sh"]
+
+
+def leftovers(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, folders, files in os.walk(folder) for name in folders + files)
+
+
+def processes_in(folder):
+    """Processes whose working folder is the folder (the program's, and any it started)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink(f"/proc/{pid}/cwd") == folder:
+                found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+class PrintTemporaryFolderTest(unittest.TestCase):
+    def setUp(self):
+        if "CUPS_SERVER" not in os.environ:
+            self.skipTest("no print server of the tests' own (CTest gives one: CUPS_SERVER)")
+        self.session = self.enterContext(Session())
+        self.temporary = ps.short_folder("nubireka-tmpdir-")
+        self.addCleanup(shutil.rmtree, self.temporary, ignore_errors=True)
+        self.session.environment["TMPDIR"] = self.temporary
+
+    def print_with_return(self):
+        self.session.focus(self.window)
+        self.session.key("alt+p")
+        self.session.focus(self.session.wait_window(ps.PRINT_DIALOG, 30))
+        self.session.key("Return")
+
+    def check_signal(self, number):
+        server = self.enterContext(MisbehavingServer("hold-job",
+                                                     upstream=os.environ["CUPS_SERVER"]))
+        self.session.environment["CUPS_SERVER"] = server.name
+        self.window = self.session.start_program()
+        mw.draw(self.session, self.window, "AB12")
+        self.print_with_return()
+        server.wait_for("held", 30)
+        time.sleep(1)  # the job's document sent on, the answer awaited
+        self.assertTrue(self.session.is_running(), self.session.program_output())
+        self.session.program.send_signal(number)
+        code = self.session.wait_exit(10)
+        name = signal.Signals(number).name
+        self.assertEqual(code, -number, f"ended by {name}: {self.session.program_output()}")
+        wait_until(lambda: not processes_in(self.session.folder), 5, 0.1,
+                   "every process of the program to end")
+        self.assertEqual(leftovers(self.temporary), [], f"left in TMPDIR after {name}")
+
+    def test_sigterm_while_the_job_waits_leaves_nothing(self):
+        self.check_signal(signal.SIGTERM)
+
+    def test_sighup_while_the_job_waits_leaves_nothing(self):
+        self.check_signal(signal.SIGHUP)
+
+    def test_sigint_while_the_job_waits_leaves_nothing(self):
+        self.check_signal(signal.SIGINT)
+
+    def test_prints_with_the_temporary_folder_full(self):
+        socket = os.environ["CUPS_SERVER"]
+        jobs_before = len(ps.queue_jobs(socket, DEFAULT_QUEUE))
+        self.window = self.session.start_program(launcher=FULL_FOLDER_LAUNCHER + [self.temporary])
+        shown = mw.draw(self.session, self.window, "AB12")
+        self.print_with_return()
+        try:
+            job = ps.wait_for_new_job(socket, DEFAULT_QUEUE,
+                                      os.path.join(os.path.dirname(socket), "pdf"),
+                                      jobs_before, 60)
+        except TimeoutError:
+            boxes = self.session.find_windows(ps.FAILURE_TITLE)
+            self.fail(f"no job at the server ({len(boxes)} failure boxes shown): "
+                      f"{self.session.program_output()}")
+        self.assertFalse(self.session.find_windows(ps.FAILURE_TITLE), "a failure box")
+        self.assertRegex(ps.tool("pdfinfo", job["pdf"]), r"(?m)^Pages:\s+1$")
+        images = [line.split() for line in ps.tool("pdfimages", "-list", job["pdf"])
+                  .splitlines()[2:]]
+        self.assertEqual([(int(image[3]), int(image[4])) for image in images],
+                         [(shown.width, shown.height)])
+        self.session.focus(self.window)
+        self.session.key("alt+c")
+        self.assertEqual(self.session.wait_exit(20), 0)
+
+
+if __name__ == "__main__":
+    main()
