@@ -8,6 +8,7 @@
 #include "QtTranslation.h"
 #include "SilentSessionBus.h"
 #include "StartUp.h"
+#include "TerminationSignals.h"
 #include "UnpaintableScreen.h"
 #include "WindowStyle.h"
 
@@ -38,6 +39,7 @@ int main(int argumentCount, char** arguments) {
         fontConfiguration.Wait();
         return *declined;
     }
+    InstallTerminationSignals();
     InstallQtTranslation();
     UseWindowStyle();
     QApplication::setWindowIcon(ApplicationIcon());
