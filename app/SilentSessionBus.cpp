@@ -202,8 +202,13 @@ std::optional<std::string> SessionBusAddress() {
 
 void HideSilentSessionBus(std::string_view programName) {
     const auto address = SessionBusAddress();
-    if (!address)
+    if (!address) {
+        // No session to join. libdbus would autolaunch a bus of its own for the display, which
+        // no screen reader is on and which outlives the program; where it cannot (no
+        // dbus-launch), libdbus 1.14 loses the kilobyte it read the failure into.
+        setenv("DBUS_SESSION_BUS_ADDRESS", HiddenBusAddress, 1);
         return;
+    }
     const auto deadline = Clock::now() + SessionBusAnswerTime;
     for (const UnixBusSocket& bus : UnixBusSockets(*address)) {
         const auto descriptor = Connected(bus);

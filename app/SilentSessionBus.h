@@ -5,7 +5,8 @@
 // come. Before anything of Qt runs, the program asks the bus once itself, within a short time;
 // a bus that stays silent is then hidden from Qt (and from the program's helper processes,
 // which inherit the environment), so the program starts without the bridge and says so in one
-// line on standard error. A bus that answers, refuses or is not there is left to Qt as it is.
+// line on standard error. A bus that answers, refuses or is not there is left to Qt as it is;
+// where no bus is named at all, none is autolaunched.
 
 #include <chrono>
 #include <string_view>
@@ -15,7 +16,7 @@
 inline constexpr std::chrono::milliseconds SessionBusAnswerTime{1000};
 
 // Reads the session bus's address as libdbus does (DBUS_SESSION_BUS_ADDRESS, else the user's
-// bus in XDG_RUNTIME_DIR); when that bus stays silent for the answer time, sets the address to
-// one that no client connects to. Call it before any other thread runs: it may change the
-// environment.
+// bus in XDG_RUNTIME_DIR); when that bus stays silent for the answer time, or when there is
+// none, sets the address to one that no client connects to. Call it before any other thread runs:
+// it may change the environment.
 void HideSilentSessionBus(std::string_view programName);

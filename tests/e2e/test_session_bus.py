@@ -1,6 +1,6 @@
 """The program's start with each kind of session bus a user may have: one that never answers
 (hung, or stopped in a debugger), one that lets the program in and then never answers its first
-call, none where the address points, and one that works. The window comes every time; only a
+call, none where the address points, none named at all, and one that works. The window comes every time; only a
 silent bus costs the accessibility bridge, said once on standard error."""
 
 import os
@@ -62,6 +62,14 @@ class SessionBusTest(unittest.TestCase):
     def test_no_bus_where_the_address_points(self):
         with_accessibility(self.session.environment,
                            "unix:path=" + os.path.join(self.session.folder, "no-bus"))
+        output = self.close_and_read_output(self.start_within_bound())
+        self.assertNotIn(SILENT_BUS_LINE, output)
+
+    def test_no_bus_named_at_all(self):
+        # Neither the variable nor a user bus in the runtime folder: nothing is autolaunched,
+        # and the program ends cleanly (a sanitizer build's leak check included).
+        with_accessibility(self.session.environment, "")
+        del self.session.environment["DBUS_SESSION_BUS_ADDRESS"]
         output = self.close_and_read_output(self.start_within_bound())
         self.assertNotIn(SILENT_BUS_LINE, output)
 
