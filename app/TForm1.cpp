@@ -11,9 +11,9 @@
 #include "WindowImagePrint.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 
 TForm1* Form1 = nullptr;
 
@@ -31,25 +31,6 @@ QFont FontOf(const QString& name, int pixels) {
     QFont font = FontOfFace(name);
     font.setPixelSize(pixels);
     return font;
-}
-
-// Qt 6.4.2's QLineEdit lays out its first, empty line in the application's font while it is
-// constructed, before it takes the font it inherits. Resolving the application's font (the
-// desktop's, which fontconfig sorts every installed font for) and opening its face cost about
-// as much as the window's own two faces, for a line no one sees. Built while the application's
-// font is the box's own, the box opens no face the window does not show; the application's
-// font is set back at once. Where Qt lays the line out otherwise, this changes nothing. Once the
-// application's font has been set, even back to what it was, Qt no longer follows a change of
-// the desktop's font while the program runs.
-QLineEdit* NewLineEditInFont(const QFont& font, QWidget* parent) {
-    struct ApplicationFontWhileBuilding {
-        const QFont applicationFont = QGuiApplication::font();
-        explicit ApplicationFontWhileBuilding(const QFont& font) {
-            QGuiApplication::setFont(font.resolve(applicationFont));
-        }
-        ~ApplicationFontWhileBuilding() { QGuiApplication::setFont(applicationFont); }
-    } building(font);
-    return new QLineEdit(parent);
 }
 
 struct ControlPlace {
@@ -85,14 +66,15 @@ TForm1::TForm1(QObject* Owner) : clientArea_(new QWidget) {
     DescribeForScreenReaders(*this);
     setWidget(clientArea_);
 
-    Form1->Edit1->setFont(FontOf(EditFontName, Form1->Edit1->font().pixelSize()));
-    Form1->Image1->Canvas().Font.Name = EditFontName;
-    Form1->Image1->Canvas().Font.Style = TFontStyle::fsBold;
-    Form1->ProgressBar1->setVisible(false);
+    Edit1->setFont(FontOf(EditFontName, Edit1->font().pixelSize()));
+    Image1->Canvas().Font.Name = EditFontName;
+    Image1->Canvas().Font.Style = TFontStyle::fsBold;
+    ProgressBar1->setVisible(false);
     PatternAccepted = false;
     PictureDrawn = false;
 
     move(WindowPosition);
+    fittedSizes_.push_back(WindowOuterSize);
     resize(WindowOuterSize);
     Edit1->setFocus(Qt::OtherFocusReason);
     Edit1->selectAll();
@@ -111,9 +93,8 @@ void TForm1::CreateControls() {
     Image2 = new TImage(client);
     Label1 = new QLabel(QStringLiteral("ﾊﾟﾀｰﾝ文字編集窓"), client);
     // Made empty and given its text in its own font: a line edit lays its text out at once.
-    const QFont editFont = FontOf(EditFontName, EditFontPixels);
-    Edit1 = NewLineEditInFont(editFont, client);
-    Edit1->setFont(editFont);
+    Edit1 = new QLineEdit(client);
+    Edit1->setFont(FontOf(EditFontName, EditFontPixels));
     Edit1->setText(QStringLiteral("ﾊﾟﾀｰﾝ入力"));
     Button1 = new TButton(QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)"), client);
     Button2 = new TButton(QStringLiteral("描　画 (&D)"), client);
@@ -175,39 +156,80 @@ void TForm1::WireButtons() {
                                  {Button1, Button2, Button3, Button4, Button5}, this);
 }
 
-void TForm1::FitOuterSize() {
+QSize TForm1::FittedClientSize(const QMargins& frame) const {
+    // Never smaller than what the controls reach: a frame that counts a shadow (weston's) would
+    // otherwise hide part of the picture behind scroll bars.
+    return QSize(WindowOuterSize.width() - frame.left() - frame.right(),
+                 WindowOuterSize.height() - frame.top() - frame.bottom())
+        .expandedTo(clientArea_->minimumSize());
+}
+
+QMargins TForm1::FrameMargins() const {
+    if (frameExtents_) {
+        if (const auto declared = frameExtents_->Declared())
+            return *declared;
+    }
     const QWindow* window = windowHandle();
-    if (!window)
+    return window ? window->frameMargins() : QMargins();
+}
+
+bool TForm1::SizeIsOurs() const {
+    // A size the program did not ask for is the user's (or a window manager's rule): kept.
+    return std::find(fittedSizes_.begin(), fittedSizes_.end(), size()) != fittedSizes_.end();
+}
+
+void TForm1::FollowFrame() {
+    if (!SizeIsOurs())
         return;
-    const QMargins frame = window->frameMargins();
-    resize(WindowOuterSize.width() - frame.left() - frame.right(),
-           WindowOuterSize.height() - frame.top() - frame.bottom());
+    const QSize client = FittedClientSize(FrameMargins());
+    if (client == size())
+        return;
+    fittedSizes_.push_back(client);
+    resize(client);
+}
+
+void TForm1::FrameDeclared() {
+    if (!SizeIsOurs())
+        return;
+    FollowFrame();
+    // A window manager that frames the window late may have placed it before it knew the
+    // frame; while the size is still the program's, so is the place.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(WindowPosition);
 }
 
 bool TForm1::event(QEvent* event) {
-    // The frame is known once a window manager has framed the window, at the latest when it
-    // first activates it; after that the size is the user's.
-    if (event->type() == QEvent::Show && !shownOnce_) {
-        shownOnce_ = true;
-        FitOuterSize();
-    } else if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
-        activatedOnce_ = true;
-        FitOuterSize();
+    // A window manager frames the window when it maps it, or later, and may declare another
+    // frame at any time: it is followed as long as the size is still the program's. Where no
+    // frame is declared, Qt's frame margins are read after each move or resize it reports.
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!frameExtents_ && windowHandle())
+            frameExtents_ = std::make_unique<FrameExtentsWatch>(*windowHandle(), *this,
+                                                                [this] { FrameDeclared(); });
+        FollowFrame();
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::Move:
+    case QEvent::Resize:
+        FollowFrame();
+        break;
+    default:
+        break;
     }
     return QScrollArea::event(event);
 }
 
 void TForm1::Button1Click(QObject*) {
-    CheckPattern(Form1->Edit1->text(), *Form1->Image1, *Form1->Image2);
+    CheckPattern(Edit1->text(), *Image1, *Image2);
 }
 
 void TForm1::Button2Click(QObject*) {
-    DrawCommand({*Form1->Image1, *Form1->Image2, *Form1->ProgressBar1});
+    DrawCommand({*Image1, *Image2, *ProgressBar1});
 }
 
 void TForm1::Button3Click(QObject*) {
-    PrintCommand(*Form1->Edit1, *Form1->Button4, *Form1->PrintDialog1,
-                 [] { return Form1->WindowImage(); });
+    PrintCommand(*Edit1, *Button4, *PrintDialog1, [this] { return WindowImage(); });
 }
 
 QImage TForm1::WindowImage() {
@@ -220,5 +242,5 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::Button5Click(QObject*) {
-    SaveCommand(*Form1->SaveDialog1, *Form1->Image2);
+    SaveCommand(*SaveDialog1, *Image2);
 }

@@ -4,6 +4,7 @@
 // pattern and the picture, and the progress bar of a drawing run.
 
 #include "FormKeyboard.h"
+#include "FrameExtents.h"
 #include "LayoutScaling.h"
 #include "TButton.h"
 #include "TImage.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <memory>
+#include <vector>
 
 class TForm1 : public QScrollArea {
 public:
@@ -46,8 +48,9 @@ public:
     // The widget that holds the controls: the window's client area.
     QWidget* ClientArea() const { return clientArea_; }
 
-    // Makes the outer size, frame included, the designed one once the frame is known.
-    void FitOuterSize();
+    // Makes the outer size, frame included, the designed one for the frame known now, unless
+    // the size is no longer one the program gave the window.
+    void FollowFrame();
 
     // The ratio by which the layout grows on this screen.
     static LayoutScale ScreenLayoutScale();
@@ -59,11 +62,17 @@ private:
     void CreateControls();
     void ApplyLayout(const LayoutScale& scale);
     void WireButtons();
+    QMargins FrameMargins() const;
+    bool SizeIsOurs() const;
+    // A new frame declared by the window manager: size and place follow it.
+    void FrameDeclared();
+    QSize FittedClientSize(const QMargins& frame) const;
 
     QWidget* clientArea_;
     FormKeyboard* keyboard_ = nullptr;
-    bool shownOnce_ = false;
-    bool activatedOnce_ = false;
+    std::unique_ptr<FrameExtentsWatch> frameExtents_;
+    // The client sizes the program gave the window, the first one included.
+    std::vector<QSize> fittedSizes_;
 };
 
 // The one main window; null until it is created.

@@ -6,6 +6,7 @@
 #include "FontConfigurationLoad.h"
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
+#include "SilentSessionBus.h"
 #include "StartUp.h"
 #include "TerminationSignals.h"
 #include "UnpaintableScreen.h"
@@ -14,12 +15,16 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 int main(int argumentCount, char** arguments) {
     if (const auto answer = AnswerCommandLine(argumentCount, arguments)) {
         std::fwrite(answer->text.data(), 1, answer->text.size(), stdout);
         return answer->exitCode;
     }
+    // Before fontconfig's thread, which reads the environment this may change.
+    const std::string_view programPath = arguments[0] ? arguments[0] : "nubireka";
+    HideSilentSessionBus(programPath.substr(programPath.rfind('/') + 1));
     FontConfigurationLoad fontConfiguration;
     // The layout scales itself to the screen's font; Qt must not scale it a second time.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

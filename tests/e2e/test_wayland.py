@@ -32,7 +32,9 @@ class ToplevelLog:
     surface, its titles and application ids, and whether a buffer was committed on the surface
     after its first configure was acknowledged."""
 
-    REQUEST = re.compile(r"-> (\w+)@(\d+)\.(\w+)\((.*)\)$")
+    # An object is "interface@id" in libwayland 1.21's log and "interface#id" in 1.23's.
+    REQUEST = re.compile(r"-> (\w+)[@#](\d+)\.(\w+)\((.*)\)$")
+    OBJECT = re.compile(r"(\w+)[@#](\d+)")
 
     def __init__(self, log):
         self.toplevels = {}
@@ -44,7 +46,7 @@ class ToplevelLog:
             if not found:
                 continue
             interface, number, request, arguments = found.groups()
-            objects = re.findall(r"(\w+)@(\d+)", arguments)
+            objects = self.OBJECT.findall(arguments)
             if interface == "xdg_wm_base" and request == "get_xdg_surface":
                 surface_of_xdg[objects[0][1]] = objects[1][1]
             elif interface == "xdg_surface" and request == "get_toplevel":
@@ -58,7 +60,8 @@ class ToplevelLog:
                     self.toplevels[number]["titles"].append(text.group(1))
                 elif request == "set_app_id" and text:
                     self.toplevels[number]["app ids"].append(text.group(1))
-            elif interface == "wl_surface" and request == "attach" and "wl_buffer@" in arguments:
+            elif interface == "wl_surface" and request == "attach" and any(
+                    kind == "wl_buffer" for kind, _ in objects):
                 attached.add(number)
             elif interface == "wl_surface" and request == "commit":
                 if number in attached and number in acknowledged:
@@ -112,6 +115,13 @@ class XWaylandTest(unittest.TestCase):
         # StartupWMClass, on Xwayland as on X.
         wm_class = session.run("xprop", "-id", str(window), "-notype", "WM_CLASS")
         self.assertIn('"nubireka"', wm_class)
+        # Whatever frame weston's window manager declares (weston 14 counts its shadow), the
+        # client area holds every control: no scroll bar hides part of the picture.
+        x, y, width, height = mw.IMAGE_AREA
+        def holds_the_controls():
+            _, _, client_width, client_height = session.window_geometry(window)
+            return client_width >= x + width and client_height >= y + height
+        wait_until(holds_the_controls, what="a client area that holds the controls")
         # Without a seat no input reaches the window, not even XTEST's: it cannot get the
         # focus, so nothing can be typed or clicked. What it paints can be seen.
         shot = session.wait_for_shot(
