@@ -221,5 +221,5 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::Button5Click(QObject*) {
-    SaveCommand(*Form1->SaveDialog1, *Form1->Image2);
+    SaveCommand(*SaveDialog1, *Image2, *Button4);
 }
