@@ -56,7 +56,6 @@ bool FileBeside::CreateNamed(mode_t permissions) {
             ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
         if (file_.IsOpen()) {
             hiddenPath_ = path;
-            save_.NoteFileBeside(hiddenPath_);
             return true;
         }
         if (errno != EEXIST)
@@ -111,7 +110,6 @@ bool FileBeside::LinkUnderHiddenName() {
             linked = ::linkat(file_.Get(), "", AT_FDCWD, path.constData(), AT_EMPTY_PATH);
         if (linked == 0) {
             hiddenPath_ = path;
-            save_.NoteFileBeside(hiddenPath_);
             return true;
         }
         if (errno != EEXIST)
@@ -127,15 +125,12 @@ FileBeside::Move FileBeside::MoveIntoPlace() {
         return Move::DataLost;
     moved_ = save_.MoveUnlessGivenUp(
         [this] { return ::rename(hiddenPath_.constData(), target_.constData()) == 0; });
-    if (moved_)
-        save_.NoteFileBeside({});
     return moved_ ? Move::Done : Move::Refused;
 }
 
 void FileBeside::RemoveHiddenName() {
     if (!hiddenPath_.isEmpty() && !moved_) {
         const int error = errno;
-        save_.NoteFileBeside({});
         ::unlink(hiddenPath_.constData());
         errno = error;
     }

@@ -13,7 +13,7 @@
 // an unnamed file could be named only through linkat's own AT_EMPTY_PATH, which kernels before
 // 6.10 refuse to ordinary users, the file gets its hidden name from the start. A kill while it
 // is written leaves it beside the target then, but for the signals that end the program, whose
-// handling removes it (SaveInProgress.h).
+// handling lets the save remove it (SaveInProgress.h).
 //
 // Every failure leaves errno set and the target as it was; a new file not moved into place is
 // gone again once the FileBeside is, and its room on the disk free.

@@ -1,8 +1,8 @@
 #include "SaveCommand.h"
 
-#include "StereogramRun.h"
 #include "BitmapFileEncoder.h"
 #include "SavingThread.h"
+#include "StereogramRun.h"
 
 #include <cassert>
 

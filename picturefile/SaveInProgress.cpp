@@ -1,11 +1,10 @@
 #include "SaveInProgress.h"
 
 #include <cerrno>
-#include <unistd.h>
 
-void SaveInProgress::NoteFileBeside(const QByteArray& path) {
+bool SaveInProgress::StopAsked() const {
     const std::lock_guard lock(mutex_);
-    fileBeside_ = path;
+    return givenUp_;
 }
 
 bool SaveInProgress::MoveUnlessGivenUp(const std::function<bool()>& rename) {
@@ -27,22 +26,25 @@ void SaveInProgress::EndWritingInPlace() {
         const std::lock_guard lock(mutex_);
         writingInPlace_ = false;
     }
-    inPlaceEnded_.notify_all();
+    changed_.notify_all();
 }
 
-void SaveInProgress::GiveUp() {
-    stopAsked_.store(true, std::memory_order_release);
+void SaveInProgress::Finish() {
+    {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void SaveInProgress::GiveUp(std::chrono::milliseconds besideWait) {
     std::unique_lock lock(mutex_);
     givenUp_ = true;
-    // Removing the name is all a file beside needs; the writing thread's descriptor keeps the
-    // unnamed rest until it ends with the process.
-    if (!fileBeside_.isEmpty()) {
-        const int error = errno;
-        ::unlink(fileBeside_.constData());
-        errno = error;
-        fileBeside_.clear();
+    const auto deadline = std::chrono::steady_clock::now() + besideWait;
+    while (!finished_) {
+        if (writingInPlace_)
+            changed_.wait(lock);
+        else if (changed_.wait_until(lock, deadline) == std::cv_status::timeout && !writingInPlace_)
+            return;
     }
-    // The old bytes go back after the write under way, which a disk that never answers never
-    // ends.
-    inPlaceEnded_.wait(lock, [this] { return !writingInPlace_; });
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 // What the thread that writes a picture shares with the window's thread while it writes: the
-// window's thread may ask it to stop (the window is closing, a signal ends the program) and may
-// give the save up outright, removing the file it made beside the target, while the writing
-// thread is still waiting on the disk.
+// window's thread may give the save up (the window is closing, a signal ends the program) while
+// the writing thread is still waiting on the disk.
 //
-// The writing thread asks StopAsked() between its writes; once asked, it stops writing, puts
-// back what it wrote over and removes what it made, and fails. A file beside the target is
-// renamed onto it only through MoveUnlessGivenUp(), so that a save given up never takes the
-// target's place afterwards.
+// The writing thread asks StopAsked() between the parts it writes; once asked, it stops writing,
+// puts back the old bytes it wrote over, removes the file it made beside the target, and fails.
+// A file beside the target is renamed onto it only through MoveUnlessGivenUp(), so that a save
+// given up never takes the target's place afterwards. The window's thread does none of that
+// itself: on a FUSE or network file system, removing a file that another thread is writing
+// waits, uninterruptibly, until that write is over.
 
-#include <QByteArray>
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -23,25 +23,25 @@ public:
     SaveInProgress& operator=(const SaveInProgress&) = delete;
 
     // Writing thread.
-    bool StopAsked() const { return stopAsked_.load(std::memory_order_acquire); }
-    // The named file beside the target, to be removed if the save is given up; empty for none.
-    void NoteFileBeside(const QByteArray& path);
+    bool StopAsked() const;
     // Runs the rename unless the save has been given up; false, with errno ECANCELED, then.
     bool MoveUnlessGivenUp(const std::function<bool()>& rename);
-    // Between these two the target itself is being written over: giving up then waits until
-    // the old bytes are back.
+    // Between these two the target itself is being written over.
     void BeginWritingInPlace();
     void EndWritingInPlace();
+    // The save has ended and cleaned up after itself, whatever its outcome.
+    void Finish();
 
-    // Window's thread: asks the writing thread to stop, removes the file beside at once and,
-    // while the target itself is written over, waits until its old bytes are back.
-    void GiveUp();
+    // Window's thread: asks the writing thread to stop and waits until it has cleaned up. A
+    // target written over is waited for until its old bytes are back, however long the disk
+    // takes; a file beside the target for at most the time given, after which the program may
+    // end and leave it, the disk not having let go of the write under way.
+    void GiveUp(std::chrono::milliseconds besideWait);
 
 private:
-    std::atomic<bool> stopAsked_{false};
-    std::mutex mutex_;
-    std::condition_variable inPlaceEnded_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
     bool givenUp_ = false;
     bool writingInPlace_ = false;
-    QByteArray fileBeside_;
+    bool finished_ = false;
 };

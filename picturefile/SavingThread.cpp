@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <sys/eventfd.h>
@@ -18,6 +19,10 @@
 #include <unistd.h>
 
 namespace {
+
+// How long closing waits for a file beside the target to be removed: one part of the bytes on a
+// slow disk (FileDescriptor.h), and a little more.
+constexpr std::chrono::milliseconds BesideWait{1500};
 
 // What the writing thread and the window's thread share. The writing thread may outlive the
 // wait, when the save is given up, so each holds it.
@@ -48,6 +53,7 @@ void Write(const std::shared_ptr<Save>& save) {
     } catch (...) {
         save->failure = std::current_exception();
     }
+    save->progress.Finish();
     save->done.store(true, std::memory_order_release);
     const eventfd_t one = 1;
     eventfd_write(save->ended, one);
@@ -61,7 +67,7 @@ void ReplaceFileContentsAwayFromWindow(const QString& path, std::vector<std::uin
     if (save->ended < 0)
         throw EOutOfResources(SystemMessages::OutOfResources);
     // Registered before the thread starts, so that a signal at any moment finds it.
-    const TerminationCleanup giveUpOnSignal([save] { save->progress.GiveUp(); });
+    const TerminationCleanup giveUpOnSignal([save] { save->progress.GiveUp(BesideWait); });
     try {
         std::thread(Write, save).detach();
     } catch (const std::system_error&) {
@@ -79,7 +85,7 @@ void ReplaceFileContentsAwayFromWindow(const QString& path, std::vector<std::uin
     }
     if (!save->done.load(std::memory_order_acquire)) {
         // The window was closed meanwhile: nothing of the save may stay.
-        save->progress.GiveUp();
+        save->progress.GiveUp(BesideWait);
         throw EAbort(QString());
     }
     if (save->failure)

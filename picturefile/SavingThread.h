@@ -7,13 +7,16 @@
 //
 // A save that ends raises its failure here, as a save on the window's thread would
 // (FileReplacement.h). When the window is closed meanwhile, or a signal ends the program
-// (SIGTERM, SIGHUP, SIGINT), the save is given up (SaveInProgress.h): a file made beside the
-// target is removed at once and the writing thread stops after its current write; where the
-// target itself was being written over, its old bytes are written back before the program goes
-// on ending. The command then ends without a word (EAbort), and the writing thread is left to end
-// with the process. A write that the kernel lets a signal cut short (FUSE, NFS mounted with
-// soft or intr) then ends with the process; one in an uninterruptible wait (a hard NFS mount whose
-// server is gone) keeps the process alive until the disk answers, whatever the program does.
+// (SIGTERM, SIGHUP, SIGINT), the save is given up (SaveInProgress.h): the writing thread stops
+// after the part it is writing, removes the file it made beside the target, or, where it was
+// writing over the target itself, writes its old bytes back; the command then ends without a
+// word (EAbort) and the program goes on ending. A file beside is waited for one part's time and
+// a little more: a disk that holds a write longer (a network server that has gone, a FUSE file
+// system that hangs) leaves it beside the target when the program ends, and the kernel ends the
+// write with the process where the file system lets a signal cut it short (FUSE, NFS mounted
+// soft). A target written over is waited for until its old bytes are back, however long that
+// takes. A write in an uninterruptible wait (a hard NFS mount whose server is gone) keeps the
+// process alive until the disk answers, whatever the program does.
 
 #include <QAbstractButton>
 #include <QString>
