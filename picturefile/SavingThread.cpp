@@ -67,7 +67,13 @@ void ReplaceFileContentsAwayFromWindow(const QString& path, std::vector<std::uin
     if (save->ended < 0)
         throw EOutOfResources(SystemMessages::OutOfResources);
     // Registered before the thread starts, so that a signal at any moment finds it.
-    const TerminationCleanup giveUpOnSignal([save] { save->progress.GiveUp(BesideWait); });
+    const TerminationCleanup giveUpOnSignal([save] {
+        // A cleanup must not throw; the program ends after it all the same.
+        try {
+            save->progress.GiveUp(BesideWait);
+        } catch (...) {
+        }
+    });
     try {
         std::thread(Write, save).detach();
     } catch (const std::system_error&) {

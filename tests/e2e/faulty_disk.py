@@ -128,7 +128,10 @@ def main():
             os._exit(0)
         FUSE(FaultyPassThrough(options.backing, options.refuse_past,
                                getattr(errno, options.error), options.write_seconds),
-             options.mount, foreground=True, allow_other=False, big_writes=True)
+             options.mount, foreground=True, allow_other=False, big_writes=True,
+             # A file removed while still open goes at once, not under a .fuse_hidden name
+             # until its release, which this server, ending with the program, may not see.
+             hard_remove=True)
         os._exit(0)
     deadline = time.monotonic() + 20
     while not os.path.ismount(options.mount):

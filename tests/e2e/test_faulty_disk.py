@@ -8,9 +8,11 @@ the file system's backing folder.
 
 What must hold: a save that the disk refuses shows the failure box and leaves the old picture
 byte for byte as it was, with nothing beside it; a slow save keeps the window closable (and
-takes no other input), and closing then ends the program and leaves nothing of the save."""
+takes no other input), and closing then, or a terminating signal, ends the program and leaves
+nothing of the save."""
 
 import os
+import signal
 import sys
 import time
 import unittest
@@ -107,6 +109,25 @@ class FaultyDiskTest(unittest.TestCase):
                 self.assertEqual(os.listdir(self.backing), expected)
                 if earlier:
                     self.assertEqual(content_of(target), EARLIER)
+
+
+    def test_a_terminating_signal_during_a_slow_save_ends_the_program_and_leaves_nothing(self):
+        target = os.path.join(self.backing, PICTURE_NAME)
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                for name in os.listdir(self.backing):
+                    os.remove(os.path.join(self.backing, name))
+                self.put_earlier_picture()
+                self.start_on_faulty_disk("--write-seconds", "0.5")
+                mw.save_as(self.session, self.window, os.path.join(self.mount, PICTURE_NAME))
+                wait_until(lambda: any(name.startswith(".nubireka-")
+                                       for name in os.listdir(self.backing)),
+                           what="the file beside the picture to appear")
+                self.session.program.send_signal(number)
+                # Ended by the signal itself, as its sender asked.
+                self.assertEqual(self.session.wait_exit(timeout=10), -number)
+                self.assertEqual(os.listdir(self.backing), [PICTURE_NAME])
+                self.assertEqual(content_of(target), EARLIER)
 
 
 if __name__ == "__main__":

@@ -82,6 +82,23 @@ class SaveTest(unittest.TestCase):
         self.assertTrue(self.session.is_running())
         self.assertEqual(content_of(target), b"earlier picture")
 
+    def test_a_file_size_limit_below_the_picture_shows_the_failure_and_keeps_the_old_file(self):
+        # Past the limit a write fails (EFBIG) instead of ending the program (SIGXFSZ).
+        target = os.path.join(self.session.folder, "earlier.bmp")
+        with open(target, "wb") as file:
+            file.write(b"earlier picture")
+        self.start_with_a_picture(launcher=["prlimit", "--fsize=500000", "--"])
+        self.save_as(target)
+        box = self.session.wait_window(FAILURE_TITLE)
+        self.assertEqual(content_of(target), b"earlier picture")
+        self.assertEqual([name for name in os.listdir(self.session.folder)
+                          if name.startswith(".nubireka-")], [])
+        self.session.focus(box)
+        self.session.key("Return")
+        wait_until(lambda: not self.session.find_windows(FAILURE_TITLE),
+                   what="the failure box to close")
+        self.assertTrue(self.session.is_running())
+
 
 if __name__ == "__main__":
     main()
