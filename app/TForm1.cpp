@@ -242,5 +242,5 @@ void TForm1::Button4Click(QObject*) {
 }
 
 void TForm1::Button5Click(QObject*) {
-    SaveCommand(*SaveDialog1, *Image2);
+    SaveCommand(*SaveDialog1, *Image2, *Button4);
 }

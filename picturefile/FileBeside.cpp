@@ -2,6 +2,7 @@
 
 #include "ExtendedAttributeCopy.h"
 #include "FilePaths.h"
+#include "SaveInProgress.h"
 
 #include <QRandomGenerator>
 #include <cerrno>
@@ -22,10 +23,17 @@ bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR;
 }
 
+// An unnamed file is named through its descriptor's entry in /proc; without /proc only linkat's
+// AT_EMPTY_PATH could, which older kernels allow to privileged users alone.
+bool ProcShowsDescriptors() {
+    return ::access("/proc/self/fd", X_OK) == 0;
+}
+
 } // namespace
 
-FileBeside::FileBeside(const QByteArray& target, mode_t permissions) : target_(target) {
-    if (!CreateUnnamed(permissions) && NoUnnamedFiles(errno))
+FileBeside::FileBeside(const QByteArray& target, mode_t permissions, SaveInProgress& save)
+    : target_(target), save_(save) {
+    if (!ProcShowsDescriptors() || (!CreateUnnamed(permissions) && NoUnnamedFiles(errno)))
         CreateNamed(permissions);
 }
 
@@ -57,7 +65,7 @@ bool FileBeside::CreateNamed(mode_t permissions) {
 }
 
 bool FileBeside::Write(const std::vector<std::uint8_t>& bytes) const {
-    return file_.Write(bytes) == bytes.size();
+    return file_.Write(bytes, &save_) == bytes.size();
 }
 
 bool FileBeside::TakeOwnerOf(const struct stat& replaced) const {
@@ -110,13 +118,14 @@ bool FileBeside::LinkUnderHiddenName() {
     return false;
 }
 
-bool FileBeside::MoveIntoPlace() {
+FileBeside::Move FileBeside::MoveIntoPlace() {
     if (hiddenPath_.isEmpty() && !LinkUnderHiddenName())
-        return false;
+        return Move::Refused;
     if (!file_.Close())
-        return false;
-    moved_ = ::rename(hiddenPath_.constData(), target_.constData()) == 0;
-    return moved_;
+        return Move::DataLost;
+    moved_ = save_.MoveUnlessGivenUp(
+        [this] { return ::rename(hiddenPath_.constData(), target_.constData()) == 0; });
+    return moved_ ? Move::Done : Move::Refused;
 }
 
 void FileBeside::RemoveHiddenName() {

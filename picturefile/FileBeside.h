@@ -9,13 +9,18 @@
 // through /proc/self/fd (linkat with AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH on older kernels),
 // and is renamed onto the target right after: a kill in the instant between the two can still
 // leave the hidden file. Where the file system has no unnamed files (EOPNOTSUPP on NFS and on
-// some overlay file systems, EISDIR on kernels before 3.11) the file gets its hidden name from
-// the start, and a kill while it is written leaves it beside the target.
+// some overlay file systems, EISDIR on kernels before 3.11), and where /proc is missing, so that
+// an unnamed file could be named only through linkat's own AT_EMPTY_PATH, which kernels before
+// 6.10 refuse to ordinary users, the file gets its hidden name from the start. A kill while it
+// is written leaves it beside the target then, but for the signals that end the program, whose
+// handling lets the save remove it (SaveInProgress.h).
 //
 // Every failure leaves errno set and the target as it was; a new file not moved into place is
 // gone again once the FileBeside is, and its room on the disk free.
 
 #include "FileDescriptor.h"
+
+class SaveInProgress;
 
 #include <QByteArray>
 #include <sys/stat.h>
@@ -25,7 +30,7 @@ class FileBeside {
 public:
     // Creates the file with the given permissions, less the umask and as the folder's default
     // access control list has them; Created() tells whether that worked.
-    FileBeside(const QByteArray& target, mode_t permissions);
+    FileBeside(const QByteArray& target, mode_t permissions, SaveInProgress& save);
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
     ~FileBeside();
@@ -46,9 +51,12 @@ public:
     // Puts every byte on the disk; false, with errno set, when they did not get there.
     bool Flush() const;
 
-    // Names the file and renames it onto the target; false, with errno set, when the folder
-    // refuses or a close reports lost data. The target is untouched then.
-    bool MoveIntoPlace();
+    enum class Move { Done, Refused, DataLost };
+    // Names the file and renames it onto the target. Refused, with errno set, when the folder
+    // or the disk refuses the name or the rename, or the save was given up; DataLost, with errno
+    // set, when the close reports that written data did not reach the file. The target is
+    // untouched unless Done.
+    Move MoveIntoPlace();
 
 private:
     bool CreateUnnamed(mode_t permissions);
@@ -57,6 +65,7 @@ private:
     void RemoveHiddenName();
 
     QByteArray target_;
+    SaveInProgress& save_;
     QByteArray hiddenPath_;
     FileDescriptor file_;
     bool moved_ = false;

@@ -1,5 +1,8 @@
 #include "FileDescriptor.h"
 
+#include "SaveInProgress.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <utility>
@@ -19,22 +22,52 @@ FileDescriptor::~FileDescriptor() {
     Close();
 }
 
-std::size_t FileDescriptor::Write(const std::vector<std::uint8_t>& bytes) const {
+namespace {
+// One part of a save's bytes: about what a network or FUSE file system takes in one request.
+constexpr std::size_t PartBytes = 128 * 1024;
+
+// Hands the bytes to the write call until all are taken; see FileDescriptor::Write.
+template <typename WriteCall>
+std::size_t WriteAll(const std::uint8_t* bytes, std::size_t count, const SaveInProgress* save,
+                     WriteCall writeCall) {
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
+    while (written < count) {
+        if (save && save->StopAsked()) {
+            errno = ECANCELED;
             return written;
-        if (count == 0) {
+        }
+        const std::size_t part = save ? std::min(PartBytes, count - written) : count - written;
+        const ssize_t taken = writeCall(bytes + written, part, written);
+        if (taken < 0 && errno == EINTR)
+            continue;
+        if (taken < 0)
+            return written;
+        if (taken == 0) {
             // A device that takes nothing and says nothing: as a full one.
             errno = ENOSPC;
             return written;
         }
-        written += static_cast<std::size_t>(count);
+        written += static_cast<std::size_t>(taken);
     }
     return written;
+}
+} // namespace
+
+std::size_t FileDescriptor::Write(const std::vector<std::uint8_t>& bytes,
+                                  const SaveInProgress* save) const {
+    return WriteAll(bytes.data(), bytes.size(), save,
+                    [this](const std::uint8_t* part, std::size_t count, std::size_t) {
+                        return ::write(descriptor_, part, count);
+                    });
+}
+
+std::size_t FileDescriptor::WriteAt(const std::uint8_t* bytes, std::size_t count, off_t offset,
+                                    const SaveInProgress* save) const {
+    return WriteAll(
+        bytes, count, save,
+        [this, offset](const std::uint8_t* part, std::size_t partCount, std::size_t before) {
+            return ::pwrite(descriptor_, part, partCount, offset + static_cast<off_t>(before));
+        });
 }
 
 bool FileDescriptor::Flush() const {

@@ -4,6 +4,7 @@
 #include "FilePaths.h"
 #include "InPlaceWriting.h"
 #include "SaveFailures.h"
+#include "SaveInProgress.h"
 
 #include <QFile>
 #include <cerrno>
@@ -24,16 +25,30 @@ bool OutOfRoom(int error) {
     return error == ENOSPC || error == EDQUOT;
 }
 
+// A rename or a name refused for lack of room, a size limit or a device error: the bytes did not
+// get onto the disk, as with a failed write.
+bool BytesRefused(int error) {
+    return OutOfRoom(error) || error == EIO || error == EFBIG || error == ECANCELED;
+}
+
 void WriteNewFile(const QByteArray& target, const std::vector<std::uint8_t>& bytes,
-                  const QString& pathAsGiven) {
+                  const QString& pathAsGiven, SaveInProgress& save) {
     // As any new file: the umask and the folder's default access control list decide.
-    FileBeside file(target, 0666);
+    FileBeside file(target, 0666, save);
     if (!file.Created())
         RaiseCannotCreate(pathAsGiven);
     if (!file.Write(bytes) || !file.Flush())
         RaiseWriteError();
-    if (!file.MoveIntoPlace())
+    switch (file.MoveIntoPlace()) {
+    case FileBeside::Move::Done:
+        return;
+    case FileBeside::Move::DataLost:
+        RaiseWriteError();
+    case FileBeside::Move::Refused:
+        if (BytesRefused(errno))
+            RaiseWriteError();
         RaiseCannotCreate(pathAsGiven);
+    }
 }
 
 enum class Replacement { Done, WriteInPlaceInstead, NoRoomBeside };
@@ -44,11 +59,12 @@ enum class Replacement { Done, WriteInPlaceInstead, NoRoomBeside };
 // not replacing it. NoRoomBeside when the disk has no room for the new file beside the old one;
 // the new one is gone again then.
 Replacement ReplaceByNewFile(const QByteArray& target, const struct stat& replaced,
-                             const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
+                             const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven,
+                             SaveInProgress& save) {
     if (replaced.st_nlink != 1)
         return Replacement::WriteInPlaceInstead;
     // Its owner's alone while it is written.
-    FileBeside file(target, 0600);
+    FileBeside file(target, 0600, save);
     if (!file.Created()) {
         if (FolderForbidsNewFile(errno))
             return Replacement::WriteInPlaceInstead;
@@ -72,49 +88,64 @@ Replacement ReplaceByNewFile(const QByteArray& target, const struct stat& replac
             return Replacement::NoRoomBeside;
         RaiseWriteError();
     }
-    if (file.MoveIntoPlace())
+    switch (file.MoveIntoPlace()) {
+    case FileBeside::Move::Done:
         return Replacement::Done;
-    if (FolderForbidsNewFile(errno))
-        return Replacement::WriteInPlaceInstead;
-    if (OutOfRoom(errno))
-        return Replacement::NoRoomBeside;
-    RaiseCannotCreate(pathAsGiven);
+    case FileBeside::Move::DataLost:
+        if (OutOfRoom(errno))
+            return Replacement::NoRoomBeside;
+        RaiseWriteError();
+    case FileBeside::Move::Refused:
+        if (FolderForbidsNewFile(errno))
+            return Replacement::WriteInPlaceInstead;
+        if (OutOfRoom(errno))
+            return Replacement::NoRoomBeside;
+        if (BytesRefused(errno))
+            RaiseWriteError();
+        RaiseCannotCreate(pathAsGiven);
+    }
+    RaiseWriteError();
 }
 
 void ReplaceExistingFile(const QByteArray& target, const struct stat& existing,
-                         const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven) {
+                         const std::vector<std::uint8_t>& bytes, const QString& pathAsGiven,
+                         SaveInProgress& save) {
     // Renaming needs only the folder's permission, but a file that may not be written must stay
     // as it is. The kernel's test refuses a read-only mount to root as well.
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         RaiseCannotCreate(pathAsGiven);
-    switch (ReplaceByNewFile(target, existing, bytes, pathAsGiven)) {
+    switch (ReplaceByNewFile(target, existing, bytes, pathAsGiven, save)) {
     case Replacement::Done:
         return;
     case Replacement::WriteInPlaceInstead:
-        WriteInPlace(target, existing, bytes, pathAsGiven);
-        return;
     case Replacement::NoRoomBeside:
         // Room for one copy but not for two: written in place, as writing the file itself
-        // would. Otherwise the old file stays whole.
-        if (!FitsInPlace(target, existing, bytes.size()))
+        // would, once the room for it is certain. Otherwise the old file stays whole.
+        if (save.StopAsked())
             RaiseWriteError();
-        WriteInPlace(target, existing, bytes, pathAsGiven);
+        WriteInPlace(target, existing, bytes, pathAsGiven, save);
         return;
     }
 }
 
 } // namespace
 
-void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& bytes) {
+void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& bytes,
+                         SaveInProgress& save) {
     // File names are bytes in the locale's encoding; the path is used whole, however long.
     const QByteArray target = FollowSymbolicLinks(QFile::encodeName(path), path);
     if (target.isEmpty())
         RaiseCannotCreate(path);
     struct stat existing {};
     if (::stat(target.constData(), &existing) != 0)
-        WriteNewFile(target, bytes, path);
+        WriteNewFile(target, bytes, path, save);
     else if (S_ISREG(existing.st_mode))
-        ReplaceExistingFile(target, existing, bytes, path);
+        ReplaceExistingFile(target, existing, bytes, path, save);
     else
-        WriteInPlace(target, existing, bytes, path);
+        WriteInPlace(target, existing, bytes, path, save);
+}
+
+void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    SaveInProgress save;
+    ReplaceFileContents(path, bytes, save);
 }

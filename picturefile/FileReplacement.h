@@ -12,9 +12,9 @@
 // file's own). The new file is its owner's alone (0600) while it is written and takes the old
 // file's attributes and permissions just before it takes its place; a failure leaves the old
 // file as it was. When the disk has no room for the new file beside the old one (no space, no
-// quota left) but the new bytes fit where the old file stands, the new file is given up and the
-// old one written in place, as writing the file itself would; when they do not fit, the save
-// fails and the old file stays whole.
+// quota left), the new file is given up and the old one written in place, as writing the file
+// itself would, once the room for the new bytes there is certain (InPlaceWriting.h); when they do
+// not fit, the save fails and the old file stays whole.
 //
 // Otherwise the existing file itself is written over: a writable file in a folder this user may
 // not write, a file of another user or of a group this user is not in (which only root could
@@ -25,7 +25,8 @@
 // or new file is the old one or the new one, whole, and nothing is left beside it, but for the
 // instant between its naming and its renaming, and where the file system has no unnamed files
 // (see FileBeside.h). A file written in place is never shorter than it was and may mix old and
-// new bytes (see InPlaceWriting.h).
+// new bytes (see InPlaceWriting.h). A save asked to stop (SaveInProgress.h) fails as a write
+// does.
 //
 // Failures: EFCreateError "ファイル %s を作成できません" with the path as given when the file
 // cannot be created or opened for writing (missing folder, no right, read-only file or mount, a
@@ -37,4 +38,9 @@
 #include <cstdint>
 #include <vector>
 
+class SaveInProgress;
+
+void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& bytes,
+                         SaveInProgress& save);
+// The same for a save that nothing will ask to stop.
 void ReplaceFileContents(const QString& path, const std::vector<std::uint8_t>& bytes);

@@ -1,11 +1,13 @@
 #include "SaveCommand.h"
 
+#include "BitmapFileEncoder.h"
+#include "SavingThread.h"
 #include "StereogramRun.h"
-#include "WriteBitmapFile.h"
 
 #include <cassert>
 
-void SaveCommand(TSaveDialog& SaveDialog1, const TImage& Image2) {
+void SaveCommand(TSaveDialog& SaveDialog1, const TImage& Image2,
+                 const QAbstractButton& closeButton) {
     if (!PictureDrawn)
         return;
     if (!SaveDialog1.Execute())
@@ -15,5 +17,7 @@ void SaveCommand(TSaveDialog& SaveDialog1, const TImage& Image2) {
     assert(picture);
     if (!picture)
         return;
-    WriteBitmapFile(*picture, SaveDialog1.FileName);
+    // The surface is read here, on the window's thread; only its bytes go to the other one.
+    ReplaceFileContentsAwayFromWindow(SaveDialog1.FileName, EncodeBitmapFile(*picture),
+                                      closeButton);
 }

@@ -7,6 +7,7 @@
 #include "SaveCommand.h"
 #include "StereogramRun.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ TEST(SaveFailureDisplay, AFileThatCannotBeMadeIsShownWithAFullStopAndChangesNoth
     Image2.Canvas().Brush.Color = ColourFromRgb(200, 30, 90);
     Image2.Canvas().Ellipse(3, 4, 40, 20);
     TSaveDialog SaveDialog1(&owner);
+    QPushButton closeButton(QStringLiteral("閉じる(&C)"), &owner);
     SaveDialog1.FileName = folder.filePath(QStringLiteral("立体視.bmp"));
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
@@ -32,7 +34,7 @@ TEST(SaveFailureDisplay, AFileThatCannotBeMadeIsShownWithAFullStopAndChangesNoth
     const QString path = folder.filePath(QStringLiteral("missing/picture.bmp"));
     ShownMessageBox shown;
     ModalScript answers({ConfirmFileName(path), ConfirmMessageBox(shown)});
-    Guarded([&] { SaveCommand(SaveDialog1, Image2); })();
+    Guarded([&] { SaveCommand(SaveDialog1, Image2, closeButton); })();
     const bool drawnAfter = PictureDrawn;
     PictureDrawn = false;
 

@@ -13,36 +13,15 @@ import os
 import re
 import shutil
 import signal
-import struct
 import unittest
 
 import main_window as mw
+from bitmap_file import FILE_SIZE_24_BITS, content_of, earlier_picture, outline_of
 from session import Session, main, wait_until
 
 PICTURE_NAME = "立体視.bmp"
-FILE_SIZE_24_BITS = 1_010_938
 # strace holds the call this long; the kill comes as soon as the call is reported.
 HOLD_SECONDS = 120
-
-
-def earlier_picture():
-    """A picture file as the program writes it on a 24-bit screen, 737 x 457, grey."""
-    pixels = FILE_SIZE_24_BITS - 54
-    return (struct.pack("<2sIHHI", b"BM", FILE_SIZE_24_BITS, 0, 0, 54)
-            + struct.pack("<IiiHHIIiiII", 40, 737, 457, 1, 24, 0, pixels, 0, 0, 0, 0)
-            + b"\x80" * pixels)
-
-
-def header_of(content):
-    """(type, file size, bits per pixel, width, height) from the file's two headers."""
-    kind, size = struct.unpack_from("<2sI", content, 0)
-    width, height, _, bits = struct.unpack_from("<iiHH", content, 18)
-    return kind, size, bits, width, height
-
-
-def content_of(path):
-    with open(path, "rb") as file:
-        return file.read()
 
 
 def child_of(pid):
@@ -75,7 +54,8 @@ class KilledSaveTest(unittest.TestCase):
         """Starts the program under strace, which holds it on entering ``call`` (only where
         the call concerns ``path``, when given) and reports each call with its files' paths;
         draws a picture."""
-        launcher = ["strace", "-qq", "-y", "-o", self.trace, "-e", f"trace={call}",
+        # -f: the save writes on a thread of its own.
+        launcher = ["strace", "-f", "-qq", "-y", "-o", self.trace, "-e", f"trace={call}",
                     "-e", f"inject={call}:delay_enter={HOLD_SECONDS}s"]
         if path:
             launcher += ["-P", path]
@@ -89,7 +69,7 @@ class KilledSaveTest(unittest.TestCase):
         folder = re.escape(os.path.basename(self.session.folder) + "/pictures/")
         with open(self.trace, errors="replace") as file:
             for line in file:
-                if re.match(rf"{call}\(\d+<[^>]*/{folder}", line):
+                if re.match(rf"(\d+ +)?{call}\(\d+<[^>]*/{folder}", line):
                     return line
         return None
 
@@ -133,7 +113,7 @@ class KilledSaveTest(unittest.TestCase):
         links = os.path.join(self.session.folder, "links")
         os.mkdir(links)
         other = os.path.join(links, "other.bmp")
-        for call, complete in (("write", False), ("fsync", True)):
+        for call, complete in (("pwrite64", False), ("fsync", True)):
             with self.subTest(killed_at=call):
                 for name in (self.picture, other):
                     if os.path.exists(name):
@@ -146,7 +126,7 @@ class KilledSaveTest(unittest.TestCase):
                 content = content_of(self.picture)
                 self.assertEqual(os.listdir(self.pictures), [PICTURE_NAME])
                 self.assertGreaterEqual(len(content), FILE_SIZE_24_BITS)
-                self.assertEqual(header_of(content), (b"BM", FILE_SIZE_24_BITS, 24, 737, 457))
+                self.assertEqual(outline_of(content), (b"BM", FILE_SIZE_24_BITS, 24, 737, 457))
                 self.assertEqual(content_of(other), content)
                 if complete:
                     # Held at the flush, every new byte has been written.

@@ -2,16 +2,15 @@
 real keys, Return. The file must hold exactly the picture the window showed."""
 
 import os
-import struct
 import subprocess
 import unittest
 
 import main_window as mw
+from bitmap_file import FILE_SIZE_24_BITS, content_of, outline_of
 from session import Session, main, wait_until
 
 FAILURE_TITLE = "nubireka"  # the application title, caption of the failure box
 WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
-FILE_SIZE_24_BITS = 1_010_938
 # Runs the program (the words after the folder) with the folder mounted read-only over itself,
 # in a user and mount namespace of its own: no root needed, and nothing outlives the program.
 READ_ONLY_FOLDER_LAUNCHER = [
@@ -19,24 +18,10 @@ READ_ONLY_FOLDER_LAUNCHER = [
     'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"', "sh"]
 
 
-def header_of(path):
-    """(type, file size, bits per pixel, width, height) from the file's two headers."""
-    with open(path, "rb") as file:
-        head = file.read(54)
-    kind, size = struct.unpack_from("<2sI", head, 0)
-    width, height, _, bits = struct.unpack_from("<iiHH", head, 18)
-    return kind, size, bits, width, height
-
-
 def decoded_rgb(path):
     """The file's pixels, top row first, as ImageMagick reads them: a decoder of its own."""
     return subprocess.run(["convert", path, "rgb:-"], capture_output=True, check=True,
                           timeout=60).stdout
-
-
-def content_of(path):
-    with open(path, "rb") as file:
-        return file.read()
 
 
 class SaveTest(unittest.TestCase):
@@ -56,7 +41,7 @@ class SaveTest(unittest.TestCase):
         self.save_as(first)
         wait_until(lambda: os.path.exists(first), what=f"{first} to appear")
         # The X server's depth is 24 bits, and so is the file.
-        self.assertEqual(header_of(first), (b"BM", FILE_SIZE_24_BITS, 24, WIDTH, HEIGHT))
+        self.assertEqual(outline_of(content_of(first)), (b"BM", FILE_SIZE_24_BITS, 24, WIDTH, HEIGHT))
         self.assertEqual(os.path.getsize(first), FILE_SIZE_24_BITS)
         decoded = decoded_rgb(first)
         self.assertEqual(len(decoded), WIDTH * HEIGHT * 3)
@@ -96,6 +81,23 @@ class SaveTest(unittest.TestCase):
                    what="the failure box to close")
         self.assertTrue(self.session.is_running())
         self.assertEqual(content_of(target), b"earlier picture")
+
+    def test_a_file_size_limit_below_the_picture_shows_the_failure_and_keeps_the_old_file(self):
+        # Past the limit a write fails (EFBIG) instead of ending the program (SIGXFSZ).
+        target = os.path.join(self.session.folder, "earlier.bmp")
+        with open(target, "wb") as file:
+            file.write(b"earlier picture")
+        self.start_with_a_picture(launcher=["prlimit", "--fsize=500000", "--"])
+        self.save_as(target)
+        box = self.session.wait_window(FAILURE_TITLE)
+        self.assertEqual(content_of(target), b"earlier picture")
+        self.assertEqual([name for name in os.listdir(self.session.folder)
+                          if name.startswith(".nubireka-")], [])
+        self.session.focus(box)
+        self.session.key("Return")
+        wait_until(lambda: not self.session.find_windows(FAILURE_TITLE),
+                   what="the failure box to close")
+        self.assertTrue(self.session.is_running())
 
 
 if __name__ == "__main__":

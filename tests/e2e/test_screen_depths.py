@@ -9,6 +9,7 @@ import subprocess
 import unittest
 
 import main_window as mw
+from bitmap_file import headers_of
 from session import Session, main, wait_until
 from x_client import RootWindowEvents
 
@@ -16,14 +17,6 @@ WIDTH, HEIGHT = mw.IMAGE_AREA[2], mw.IMAGE_AREA[3]
 ROW_SIZE_16_BITS = 1476  # 737 words of 2 bytes, 2 zero bytes
 FILE_SIZE_16_BITS = 674_586
 SCREEN_DECLINED = 3  # the program's exit code for a screen it declines
-
-
-def headers_of(data):
-    """The file header's and the info header's fields, by name."""
-    names = ("type", "file size", "reserved 1", "reserved 2", "pixel offset",
-             "info size", "width", "height", "planes", "bits", "compression", "image size",
-             "x resolution", "y resolution", "colours used", "colours important")
-    return dict(zip(names, struct.unpack_from("<2sIHHIIiiHHIIiiII", data, 0)))
 
 
 def words_to_rgb(data, offset):

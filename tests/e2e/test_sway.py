@@ -6,10 +6,10 @@ exactly its pixels doubled (no smoothing), and the saved file is that picture.
     test_sway.py BUILD/nubireka"""
 
 import os
-import struct
 import unittest
 
 import main_window as mw
+from bitmap_file import content_of, headers_of
 from session import main, wait_until
 from sway_session import OUTPUT_SCALE, SwaySession
 
@@ -19,10 +19,9 @@ FILE_SIZE_32_BITS = 1_347_290
 
 def file_rows(path):
     """The 32-bit file's pixels as rows of RGB bytes, top row first."""
-    with open(path, "rb") as file:
-        data = file.read()
-    offset, = struct.unpack_from("<I", data, 10)
-    bits, = struct.unpack_from("<H", data, 28)
+    data = content_of(path)
+    headers = headers_of(data)
+    offset, bits = headers["pixel offset"], headers["bits"]
     if bits != 32 or len(data) != FILE_SIZE_32_BITS:
         raise AssertionError(f"{bits} bits a pixel, {len(data)} bytes")
     rows = []

@@ -1,8 +1,7 @@
 // A file written in place is written over and then cut to the new length, so that nothing of a
-// longer old content stays behind the new one. One whose writing fails part of the way keeps what
-// was written up to there and nothing of its old content behind it either. The fault is a real one:
-// a file size limit (prlimit) below the old file's length, which the new bytes cannot pass, on a
-// file with a second name so that it is written in place.
+// longer old content stays behind the new one. One that the new bytes cannot fit is left as it
+// was, byte for byte. The fault is a real one: a file size limit (prlimit) below the new length,
+// on a file with a second name so that it is written in place.
 
 #include "BitmapFileEncoder.h"
 #include "FileTesting.h"
@@ -31,7 +30,7 @@ TEST(WritingInPlace, AFileLongerThanThePictureHoldsExactlyThePictureAfterwards) 
     EXPECT_EQ(ContentOf(other), EncodeBitmapFile(picture));
 }
 
-TEST(WritingInPlace, AWriteThatFailsLeavesWhatWasWrittenAndCutsTheOldContentBehindIt) {
+TEST(WritingInPlace, AFileSizeLimitBelowTheNewLengthLeavesTheOldFileWhole) {
     const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
     if (prlimit.isEmpty())
         GTEST_SKIP() << "SKIPPED: prlimit is missing (package util-linux)";
@@ -39,7 +38,8 @@ TEST(WritingInPlace, AWriteThatFailsLeavesWhatWasWrittenAndCutsTheOldContentBehi
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("立体視.bmp"));
     const QString other = folder.filePath(QStringLiteral("other.bmp"));
-    const QByteArray earlier(1'200'000, 'e');
+    // Shorter than the limit, so that only the new length passes it.
+    const QByteArray earlier(300'000, 'e');
     PutContent(path, earlier);
     ASSERT_EQ(::link(NativeName(path).constData(), NativeName(other).constData()), 0);
     const Bytes pictureFile = EncodeBitmapFile(Picture());
@@ -61,9 +61,8 @@ TEST(WritingInPlace, AWriteThatFailsLeavesWhatWasWrittenAndCutsTheOldContentBehi
     EXPECT_EQ(saver.readAllStandardError().toStdString(),
               SystemMessages::StreamWriteError.toStdString());
 
-    const Bytes kept = ContentOf(path);
-    EXPECT_EQ(kept, Bytes(pictureFile.begin(), pictureFile.begin() + SizeLimit));
-    EXPECT_EQ(ContentOf(other), kept);
+    EXPECT_EQ(ContentOf(path), BytesOf(earlier));
+    EXPECT_EQ(ContentOf(other), BytesOf(earlier));
     EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"other.bmp", PictureNameOnDisk}));
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/mount.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -109,23 +110,45 @@ TEST_F(SavingOnMounts, ADiskWithRoomForOneCopyButNotTwoTakesTheSameSaveAgainInPl
     EXPECT_EQ(NamesIn(MountPoint()), std::vector<std::string>{PictureNameOnDisk});
 }
 
-TEST_F(SavingOnMounts, AFullDiskUnderAFileWrittenInPlaceLeavesWhatWasWritten) {
+// The disk's free room, in bytes.
+unsigned long long FreeRoomOf(const QString& folder) {
+    struct statfs disk {};
+    if (::statfs(NativeName(folder).constData(), &disk) != 0)
+        return 0;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_bsize;
+}
+
+TEST_F(SavingOnMounts, AFullDiskUnderAFileWrittenInPlaceLeavesTheOldFileWhole) {
     SmallFileSystem small(MountPoint(), "384k");
     ASSERT_TRUE(small.Mounted()) << small.Failure();
     // Two names for one file: it is written in place, so that both keep showing the same.
     const QString existing = MountPoint() + QStringLiteral("/立体視.bmp");
     const QString other = MountPoint() + QStringLiteral("/other.bmp");
-    PutContent(existing, QByteArray(100'000, 'e'));
+    const QByteArray earlier(100'000, 'e');
+    PutContent(existing, earlier);
     ASSERT_EQ(::link(NativeName(existing).constData(), NativeName(other).constData()), 0);
+    const unsigned long long freeBefore = FreeRoomOf(MountPoint());
 
     ExpectFailure<EWriteError>([&] { WriteBitmapFile(picture_, existing); },
                                SystemMessages::StreamWriteError);
-    const Bytes kept = ContentOf(existing);
-    EXPECT_GT(kept.size(), 100'000u) << "the freed room was not written";
-    ASSERT_LT(kept.size(), pictureFile_.size());
-    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), pictureFile_.begin()))
-        << "not the beginning of the picture file";
-    EXPECT_EQ(ContentOf(other), kept);
+    EXPECT_EQ(ContentOf(existing), BytesOf(earlier));
+    EXPECT_EQ(ContentOf(other), BytesOf(earlier));
+    EXPECT_EQ(NamesIn(MountPoint()), (std::vector<std::string>{"other.bmp", PictureNameOnDisk}));
+    EXPECT_EQ(FreeRoomOf(MountPoint()), freeBefore) << "room reserved and not given back";
+}
+
+TEST_F(SavingOnMounts, AFileWrittenInPlaceWithJustEnoughRoomTakesThePictureWhole) {
+    // The picture's 1,010,938 bytes and a little more; a second copy would not fit.
+    SmallFileSystem small(MountPoint(), "1100k");
+    ASSERT_TRUE(small.Mounted()) << small.Failure();
+    const QString existing = MountPoint() + QStringLiteral("/立体視.bmp");
+    const QString other = MountPoint() + QStringLiteral("/other.bmp");
+    PutContent(existing, QByteArray(100'000, 'e'));
+    ASSERT_EQ(::link(NativeName(existing).constData(), NativeName(other).constData()), 0);
+
+    WriteBitmapFile(picture_, existing);
+    EXPECT_EQ(ContentOf(existing), pictureFile_);
+    EXPECT_EQ(ContentOf(other), pictureFile_);
     EXPECT_EQ(NamesIn(MountPoint()), (std::vector<std::string>{"other.bmp", PictureNameOnDisk}));
 }
 

@@ -6,6 +6,7 @@
 #include "StereogramRun.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ protected:
     QWidget owner_;
     TImage Image2{&owner_};
     TSaveDialog SaveDialog1{&owner_};
+    QPushButton closeButton_{QStringLiteral("閉じる(&C)"), &owner_};
     ModalScript steps_;
     QTemporaryDir folder_;
 };
@@ -49,18 +51,18 @@ TEST_F(SaveCommandTest, BeforeAnyRunHasStartedNothingOpensAndNothingIsWritten) {
     PictureDrawn = false;
     // A dialog opens synchronously: one opened here would have been met, and failed the test,
     // before SaveCommand returned.
-    SaveCommand(SaveDialog1, Image2);
+    SaveCommand(SaveDialog1, Image2, closeButton_);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
 }
 
 TEST_F(SaveCommandTest, AConfirmedNameGetsThePictureAndACancelWritesNothing) {
     PictureDrawn = true;
     steps_.Then([](QWidget& window) { qobject_cast<QDialog*>(&window)->reject(); });
-    SaveCommand(SaveDialog1, Image2);
+    SaveCommand(SaveDialog1, Image2, closeButton_);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty());
 
     steps_.Then(ConfirmFileName(QStringLiteral("picture.png")));
-    SaveCommand(SaveDialog1, Image2);
+    SaveCommand(SaveDialog1, Image2, closeButton_);
     EXPECT_EQ(ContentOf(folder_.filePath(QStringLiteral("picture.png"))),
               EncodeBitmapFile(*Image2.Picture()));
 }

@@ -6,58 +6,20 @@
 
 #include "BitmapFileEncoder.h"
 #include "FileTesting.h"
+#include "TracedSaving.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <optional>
 
 namespace {
-
-struct Traced {
-    int exitCode = -1;
-    std::string failure;
-    std::string trace;
-};
-
-// Why strace cannot trace a program here, or nothing.
-std::optional<std::string> StraceUnusable(const QString& strace) {
-    if (strace.isEmpty())
-        return "strace is missing (package strace)";
-    QProcess trial;
-    trial.start(strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--"),
-                         QStringLiteral("/bin/true")});
-    if (!trial.waitForFinished(30'000) || trial.exitCode() != 0)
-        return "strace cannot trace here: " + trial.readAllStandardError().toStdString();
-    return std::nullopt;
-}
 
 // Saves the bytes to the path with the saving program under strace, which fails every openat of
 // the folder with the error.
 Traced SaveWithFailingOpenOf(const QString& folder, const char* error, const QString& path,
                              const Bytes& bytes, const QString& traceFile) {
-    QProcess saver;
-    // LeakSanitizer, in a sanitizer build, cannot look at a traced program when it ends.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions +
-                                                           (sanitizerOptions.isEmpty() ? "" : ":") +
-                                                           QStringLiteral("detect_leaks=0"));
-    saver.setProcessEnvironment(environment);
-    saver.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
-                {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), traceFile,
-                 QStringLiteral("-e"), QStringLiteral("trace=openat"), QStringLiteral("-e"),
-                 QStringLiteral("inject=openat:error=%1").arg(QLatin1StringView(error)),
-                 QStringLiteral("-P"), folder, QStringLiteral("--"),
-                 QStringLiteral(SAVE_BYTES_PROGRAM), path});
-    saver.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    saver.closeWriteChannel();
-    if (!saver.waitForFinished(60'000) || saver.exitStatus() != QProcess::NormalExit)
-        return {-1, "the saving program did not finish: " + saver.errorString().toStdString(), {}};
-    QFile trace(traceFile);
-    trace.open(QIODevice::ReadOnly);
-    return {saver.exitCode(), saver.readAllStandardError().toStdString(),
-            trace.readAll().toStdString()};
+    return SaveTraced({QStringLiteral("-e"), QStringLiteral("trace=openat"), QStringLiteral("-e"),
+                       QStringLiteral("inject=openat:error=%1").arg(QLatin1StringView(error)),
+                       QStringLiteral("-P"), folder},
+                      path, bytes, traceFile);
 }
 
 // The first line of the trace that holds the text; empty when none does.
@@ -85,8 +47,7 @@ void PrintTo(const FallbackCase& test, std::ostream* out) {
 class NoUnnamedFiles : public testing::TestWithParam<FallbackCase> {};
 
 TEST_P(NoUnnamedFiles, TheFileIsMadeUnderAHiddenNameAndNothingIsLeftBeside) {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (const auto unusable = StraceUnusable(strace))
+    if (const auto unusable = StraceUnusable())
         GTEST_SKIP() << "SKIPPED: " << *unusable;
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
