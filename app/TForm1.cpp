@@ -132,7 +132,9 @@ void TForm1::ApplyLayout(const LayoutScale& scale) {
     Edit1->setFont(editFont);
 
     QRect extent;
+    QRect designedExtent;
     for (const ControlPlace& place : places) {
+        designedExtent |= place.designed;
         QRect geometry = scale.Scale(place.designed);
         if (place.control == Edit1)
             geometry.setHeight(editFont.pixelSize() + EditBorderPixels);
@@ -144,6 +146,7 @@ void TForm1::ApplyLayout(const LayoutScale& scale) {
     extent |= Label1->geometry();
     // Scroll bars appear once the client area is smaller than what the controls reach.
     clientArea_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+    designedReach_ = QSize(designedExtent.right() + 1, designedExtent.bottom() + 1);
 }
 
 void TForm1::WireButtons() {
@@ -157,11 +160,12 @@ void TForm1::WireButtons() {
 }
 
 QSize TForm1::FittedClientSize(const QMargins& frame) const {
-    // Never smaller than what the controls reach: a frame that counts a shadow (weston's) would
-    // otherwise hide part of the picture behind scroll bars.
+    // Never smaller than what the controls reach as designed: a frame that counts a shadow
+    // (weston's) would otherwise hide part of the picture behind scroll bars. On a screen of more
+    // pixels per inch the controls reach further, and the scroll bars are the layout's own.
     return QSize(WindowOuterSize.width() - frame.left() - frame.right(),
                  WindowOuterSize.height() - frame.top() - frame.bottom())
-        .expandedTo(clientArea_->minimumSize());
+        .expandedTo(designedReach_);
 }
 
 QMargins TForm1::FrameMargins() const {

@@ -73,6 +73,8 @@ private:
     std::unique_ptr<FrameExtentsWatch> frameExtents_;
     // The client sizes the program gave the window, the first one included.
     std::vector<QSize> fittedSizes_;
+    // What the controls reach as designed, for 96 pixels per inch.
+    QSize designedReach_;
 };
 
 // The one main window; null until it is created.

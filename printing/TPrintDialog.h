@@ -17,8 +17,10 @@
 #include <optional>
 
 // The bounds of a print: the dialog, or one failure, comes within the first of Alt+P; the job is
-// given up within the second of the dialog's confirmation.
-inline constexpr std::chrono::milliseconds DialogBound{15000};
+// given up within the second of the dialog's confirmation. A user is promised the dialog or a box
+// within 15 s of the key; the print process's ending and the failure box take their moment after
+// the first bound, on a loaded machine a second or more, so it stops short of the promise.
+inline constexpr std::chrono::milliseconds DialogBound{13000};
 inline constexpr std::chrono::milliseconds JobBound{15000};
 
 class TPrintDialog {

@@ -158,9 +158,14 @@ class AccessibilityBus:
 
     def read_tree(self, application, timeout=DEFAULT_TIMEOUT):
         """The application's accessible tree (see at_spi_reader.py), None when the
-        application is not on the bus."""
-        output = self._run_on_bus([PYTHON_WITH_PYATSPI, READER, "tree", application], timeout)
-        return json.loads(output)
+        application is not on the bus. A program of several processes (the print dialog has
+        one of its own) is several applications of one name on the bus, which a user meets as
+        one: their windows are read as the children of one tree."""
+        output = self._run_on_bus([PYTHON_WITH_PYATSPI, READER, "trees", application], timeout)
+        found = json.loads(output)
+        if not found:
+            return None
+        return dict(found[0], children=[window for tree in found for window in tree["children"]])
 
     def wait_tree(self, application, accept, what, timeout=DEFAULT_TIMEOUT):
         """Reads the tree until ``accept(tree)`` holds; returns that tree."""

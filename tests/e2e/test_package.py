@@ -111,12 +111,14 @@ class PackageTest(unittest.TestCase):
         self.assertIn("__stack_chk_fail@", symbols)
 
     def test_every_source_of_the_program_is_compiled_with_the_hardening_flags(self):
-        """_FORTIFY_SOURCE leaves a trace only where the compiler can check a call, so the
-        compile commands show it for every source."""
+        """_FORTIFY_SOURCE leaves a trace only where the compiler can check a call (the print
+        process has none, as lintian's override says), so the compile commands show it for
+        every source of the program and of its print process."""
         with open(os.path.join(BUILD_DIR, "compile_commands.json"), encoding="utf-8") as file:
             commands = json.load(file)
         layers = tuple(os.path.join(os.path.realpath(SOURCE), layer) + os.sep
-                       for layer in ("platform", "pattern", "stereogram", "picturefile", "app"))
+                       for layer in ("platform", "pattern", "stereogram", "picturefile", "printing",
+                                     "app", "printprocess"))
         program = [command for command in commands
                    if os.path.realpath(command["file"]).startswith(layers)]
         self.assertGreater(len(program), 20)
