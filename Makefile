@@ -6,6 +6,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Where `make test-debian13` keeps its Debian 13 root file system while it runs.
+DEBIAN13_FOLDER ?= $(BUILD)-debian13
 PREFIX ?= /usr/local
 # More CTest options, such as a label to leave out: CTEST_FLAGS="--label-exclude static".
 CTEST_FLAGS ?=
@@ -39,7 +41,7 @@ test:
 # afterwards (scripts/debian13-test.sh); mmdebstrap is all it installs on this machine.
 test-debian13:
 	bash scripts/install-packages.sh debian13
-	bash scripts/debian13-test.sh $(BUILD)-debian13 JOBS="$(JOBS)" CTEST_FLAGS="$(CTEST_FLAGS)"
+	bash scripts/debian13-test.sh $(DEBIAN13_FOLDER) JOBS="$(JOBS)" CTEST_FLAGS="$(CTEST_FLAGS)"
 
 bench:
 	bash scripts/install-packages.sh program bench

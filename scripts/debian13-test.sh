@@ -20,12 +20,14 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_tree=$(cd "$here/.." && pwd)
 
-# Inside the namespaces (through mmdebstrap's --unshare-helper): the source tree arrives as a
-# tar stream on standard input; the mounts are made, the root is swapped and make runs.
-if [ "${1:-}" = --inside ]; then
-    shift
-    root=$1 status_file=$2
+# Inside the namespaces (through mmdebstrap's --unshare-helper), handed over as text, since the
+# namespace's root may not reach this file: the source tree arrives as a tar stream on standard
+# input; the mounts are made, the root is swapped and make runs; its status is left in the file.
+inside() {
+    local root=$1 status_file=$2 status=0
     shift 2
+    # pivot_root lives in /usr/sbin, which an ordinary user's PATH leaves out.
+    PATH=/usr/sbin:/usr/bin:/sbin:/bin
     mkdir "$root/src"
     tar -x -C "$root/src" --no-same-owner
     mount --make-rprivate /
@@ -40,13 +42,11 @@ if [ "${1:-}" = --inside ]; then
     umount -l /old-root
     rmdir /old-root
     cd /src
-    status=0
     env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
         USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 TMPDIR=/tmp \
         make test "$@" </dev/null || status=$?
     echo "$status" >"/$status_file"
-    exit 0
-fi
+}
 
 [ $# -ge 1 ] || { echo "usage: $0 FOLDER [MAKE-ARGUMENT...]" >&2; exit 2; }
 folder=$1
@@ -86,12 +86,24 @@ packages=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' \
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 root=$folder/root
+# An ordinary user's root file system is made and used by the root of a user namespace, an id
+# of the user's subordinate range, which is "others" to the user's own files: it must reach
+# FOLDER (every folder above it searchable by others) and write in it.
+if [ "$(id -u)" -ne 0 ]; then
+    chmod 0777 "$folder"
+    mmdebstrap --unshare-helper test -w "$folder" 2>/dev/null || {
+        echo "$0: $folder cannot be reached by the user namespace's root (a folder above it" \
+            "is closed to others?); name another folder, e.g. DEBIAN13_FOLDER=/var/tmp/nubireka" >&2
+        exit 1
+    }
+fi
 status_file=make-status
 # The root file system is removed however the run ends. Its files belong to ids of the user
 # namespace, so they are removed from inside one.
 remove_root() {
-    [ -e "$root" ] || return 0
-    mmdebstrap --unshare-helper rm -rf "$root" || rm -rf "$root"
+    if [ -e "$root" ]; then
+        mmdebstrap --unshare-helper rm -rf "$root" || rm -rf "$root"
+    fi
     rmdir "$folder" 2>/dev/null || true
 }
 # Each step runs as a job of its own process group, so that a signal reaches the whole step
@@ -133,8 +145,8 @@ list_sources() {
 tested=$SECONDS
 copy_and_test() {
     list_sources | tar -c -C "$source_tree" --null -T - |
-        mmdebstrap --unshare-helper bash "$here/debian13-test.sh" --inside "$root" \
-            "$status_file" "$@"
+        mmdebstrap --unshare-helper bash -euo pipefail -c "$(declare -f inside); inside \"\$@\"" \
+            inside "$root" "$status_file" "$@"
 }
 in_background copy_and_test "$@" || true
 echo "Debian 13 make test: $((SECONDS - tested)) s"
