@@ -65,7 +65,8 @@ ModalScript::Answer ConfirmFileName(const QString& name) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr) << "not a file dialog: " << modal.metaObject()->className();
         dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the file dialog is not active";
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+            << "the file dialog is not active";
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameField, nullptr) << "the file dialog has no name field";
         nameField->setFocus();

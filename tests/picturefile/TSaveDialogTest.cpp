@@ -54,7 +54,7 @@ struct OpenDialog {
     void TypeName(const QString& text) {
         // The headless platform leaves the owner active; a window manager would not.
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &dialog; }));
         name.setFocus();
         name.clear();
         QTest::keyClicks(&name, text);
