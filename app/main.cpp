@@ -7,6 +7,7 @@
 #include "FontSubstitutes.h"
 #include "QtTranslation.h"
 #include "StartUp.h"
+#include "TerminationSignals.h"
 #include "UnpaintableScreen.h"
 #include "WindowStyle.h"
 
@@ -33,6 +34,7 @@ int main(int argumentCount, char** arguments) {
         fontConfiguration.Wait();
         return *declined;
     }
+    InstallTerminationSignals();
     InstallQtTranslation();
     UseWindowStyle();
     QApplication::setWindowIcon(ApplicationIcon());

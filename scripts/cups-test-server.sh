@@ -256,11 +256,16 @@ supervise() {
     run_cupsd &
     local cupsd=$!
     echo "$cupsd" >"$cupsd_pid_file"
-    trap 'kill "$cupsd" 2>/dev/null; wait "$cupsd"; exit 0' TERM INT
+    # The pause between two looks is a child of its own, which the trap ends too: a supervisor
+    # ended by `stop` leaves nothing running.
+    local pause=
+    trap 'kill "$cupsd" $pause 2>/dev/null; wait; exit 0' TERM INT
     while kill -0 "$cupsd" 2>/dev/null &&
         [ "$(process_start_time "$watched" || true)" = "$watched_start" ]; do
         sleep 0.5 &
-        wait $! || true
+        pause=$!
+        wait "$pause" || true
+        pause=
     done
     kill "$cupsd" 2>/dev/null || true
     wait "$cupsd" || true

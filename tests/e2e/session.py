@@ -1,7 +1,7 @@
 """One Xvfb with the program in it: the ``Session`` every end-to-end test works through.
 
 A test opens a ``Session``, which starts its own Xvfb on a free display (``-displayfd``) and
-keeps everything in its own folder (in the build tree, NUBIREKA_E2E_SESSIONS); ``start_program``
+keeps everything in its own folder (NUBIREKA_E2E_SESSIONS, a short folder); ``start_program``
 starts the program in that display with a private HOME and no D-Bus session bus, so no two
 tests share any state and none reaches the user's desktop session. Input goes through xdotool
 (XTEST events, as a keyboard and a mouse make them), screenshots through ImageMagick's
@@ -93,8 +93,10 @@ class Session:
         self.program_file = program or program_path()
         self.screen = screen
         self.server_options = tuple(server_options)
-        # CTest gives a folder in the build tree, so that a killed test leaves nothing in /tmp.
-        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-",
+        # CTest gives a short folder of the test run's own, which it removes after the last test,
+        # so that a killed test leaves nothing behind. The name is short too: the runtime folder
+        # in it holds the display servers' sockets, whose paths have at most 107 bytes.
+        self.folder = tempfile.mkdtemp(prefix="e2e-",
                                        dir=os.environ.get("NUBIREKA_E2E_SESSIONS"))
         self.display = None
         self.server = None

@@ -66,7 +66,7 @@ def wtype_keys(key):
 class SwaySession(Session):
     """Attributes beyond Session's: ``as_user`` (the command that runs a process as the
     session's user: setpriv as root, nothing otherwise), ``ipc_socket`` (sway's),
-    ``reachable_folder`` (the folder of the session's own in TMPDIR that holds the session
+    ``reachable_folder`` (the folder of the session's own beside it that holds the session
     folder and the program's copy when the session user cannot reach them where they were;
     None otherwise)."""
 
@@ -111,8 +111,8 @@ class SwaySession(Session):
             if unreachable_there:
                 raise unittest.SkipTest(
                     f"SKIPPED: sway refuses root, and the user {SECOND_USER} it runs as here "
-                    f"cannot reach {unreachable}; nor, moved into the temporary folder "
-                    f"{tempfile.gettempdir()}, {unreachable_there}")
+                    f"cannot reach {unreachable}; nor, moved into "
+                    f"{self.reachable_folder}, {unreachable_there}")
         configuration = os.path.join(self.folder, "sway.config")
         with open(configuration, "w") as file:
             file.write(CONFIGURATION)
@@ -160,15 +160,15 @@ class SwaySession(Session):
         return None
 
     def _move_where_reachable(self):
-        """Moves the session folder into a folder of the session's own in TMPDIR (root's, open
+        """Moves the session folder into a folder of the session's own beside it (root's, open
         to all for reading; the session folder in it is the session user's), beside a copy of
         the program, which is run from then on. The program links no library of the build
         tree, so the copy runs as the built one does."""
-        self.reachable_folder = tempfile.mkdtemp(prefix="nubireka-sway-",
-                                                 dir=tempfile.gettempdir())
+        self.reachable_folder = tempfile.mkdtemp(prefix="sway-",
+                                                 dir=os.path.dirname(self.folder))
         os.chmod(self.reachable_folder, 0o755)
         shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder = tempfile.mkdtemp(prefix="nubireka-e2e-", dir=self.reachable_folder)
+        self.folder = tempfile.mkdtemp(prefix="e2e-", dir=self.reachable_folder)
         self.environment = self._private_environment()
         self._prepare_folder()
         copy = os.path.join(self.reachable_folder, os.path.basename(self.program_file))
