@@ -42,9 +42,12 @@ inside() {
     umount -l /old-root
     rmdir /old-root
     cd /src
+    # The namespace's first process waits for its own child alone; below a subreaper, the
+    # processes the tests orphan are reaped as they end (a test that waits for one to be gone
+    # would wait for ever on a zombie), and whatever is left running when make ends is ended.
     env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
         USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 TMPDIR=/tmp \
-        make test "$@" </dev/null || status=$?
+        python3 .ci/subreaper.py make test "$@" </dev/null || status=$?
     echo "$status" >"/$status_file"
 }
 
