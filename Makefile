@@ -6,15 +6,17 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Where `make test-debian13` keeps its Debian 13 root file system while it runs.
+DEBIAN13_FOLDER ?= $(BUILD)-debian13
 PREFIX ?= /usr/local
 # More CTest options, such as a label to leave out: CTEST_FLAGS="--label-exclude static".
 CTEST_FLAGS ?=
 
-.PHONY: run test bench program build packages format install package
+.PHONY: run test test-debian13 bench program build packages format install package
 
 # Every package of every purpose, as CI installs them before it takes note of the machine.
 packages:
-	bash scripts/install-packages.sh program package tests bench
+	bash scripts/install-packages.sh program package tests bench debian13
 
 # The program alone; tests and benchmarks stay as the build tree has them.
 program:
@@ -34,6 +36,12 @@ test:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DNUBIREKA_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(CTEST_FLAGS)
+
+# `make test` once more on a fresh Debian 13, in a root file system of its own that is removed
+# afterwards (scripts/debian13-test.sh); mmdebstrap is all it installs on this machine.
+test-debian13:
+	bash scripts/install-packages.sh debian13
+	bash scripts/debian13-test.sh $(DEBIAN13_FOLDER) JOBS="$(JOBS)" CTEST_FLAGS="$(CTEST_FLAGS)"
 
 bench:
 	bash scripts/install-packages.sh program bench

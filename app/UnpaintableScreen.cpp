@@ -2,21 +2,22 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <xcb/xcb.h>
 
 namespace {
 
-// Read from Debian 12's Qt 6.4.2, whose xcb backend finds a backing-store format at depth 8
-// only for a GrayScale visual, or for any with native painting, a feature Debian builds it
-// without; tried on Xvfb at depth 8 with each of the six visual classes, no widget painted
-// (GrayScale included) and the program crashed. Another Qt may paint there, so with another
-// version nothing is declined.
-constexpr char PaintingReadFromQtVersion[] = "6.4.2";
-constexpr uint8_t UnpaintableDepth = 8;
+// Read from Debian 12's Qt 6.4.2 and Debian 13's Qt 6.8.2, whose xcb backend finds a
+// backing-store format at depth 8 only for a GrayScale visual, or for any with native painting,
+// a feature Debian builds it without; tried on Xvfb at depth 8 (each of the six visual classes
+// on 6.4.2, PseudoColor and GrayScale on 6.8.2), no widget painted (GrayScale included) and the
+// program crashed. Another Qt may paint there, so with another version nothing is declined.
+constexpr std::string_view QtVersionsReadUnpaintable[] = {"6.4.2", "6.8.2"};
+constexpr int UnpaintableDepth = 8;
 
 struct RootVisual {
     uint8_t depth;
@@ -70,14 +71,18 @@ const char* VisualClassName(uint8_t visualClass) {
 
 } // namespace
 
+bool QtPaintsNoWidgetAtDepth(std::string_view qtVersion, int depth) {
+    return depth == UnpaintableDepth &&
+           std::find(std::begin(QtVersionsReadUnpaintable), std::end(QtVersionsReadUnpaintable),
+                     qtVersion) != std::end(QtVersionsReadUnpaintable);
+}
+
 std::optional<int> DeclineUnpaintableScreen() {
-    if (std::strcmp(qVersion(), PaintingReadFromQtVersion) != 0)
-        return std::nullopt;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return std::nullopt;
     const auto visual = ScreenRootVisual(x11->connection());
-    if (!visual || visual->depth != UnpaintableDepth)
+    if (!visual || !QtPaintsNoWidgetAtDepth(qVersion(), visual->depth))
         return std::nullopt;
     const std::string line =
         QCoreApplication::applicationName().toStdString() + ": 画面の色深度が " +

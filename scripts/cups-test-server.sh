@@ -138,9 +138,27 @@ EOF
     cp "$script_dir/cups-test-server.ppd" "$ppd_file"
 }
 
+# Whether the cupsd takes the directive in cups-files.conf, asked of the cupsd itself with a
+# trial configuration (cupsd -t): Debian's security updates add directives within one CUPS
+# version, so the version does not tell.
+cupsd_parses() {
+    local trial status=0
+    trial=$(mktemp -d "$state_dir/trial.XXXXXX")
+    printf 'Listen %s/trial.sock\n' "$trial" >"$trial/cupsd.conf"
+    printf 'ServerRoot %s\n%s\n' "$trial" "$1" >"$trial/cups-files.conf"
+    cupsd -t -c "$trial/cupsd.conf" -s "$trial/cups-files.conf" >/dev/null 2>&1 || status=$?
+    rm -rf "$trial"
+    return "$status"
+}
+
 # With --login, after the configuration of the other servers: a client's credentials on the
 # socket no longer count, and a job is taken only from a user who logged in (later lines win).
 add_login_configuration() {
+    if ! cupsd_parses "PeerCred Off"; then
+        echo "$0: this cupsd has no PeerCred directive, so it takes every client of its socket" \
+            "by the client's credentials and cannot be made to ask for a login there" >&2
+        exit 1
+    fi
     echo "PeerCred Off" >>"$state_dir/etc/cups-files.conf"
     cat >>"$state_dir/etc/cupsd.conf" <<EOF
 DefaultAuthType Basic

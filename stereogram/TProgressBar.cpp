@@ -10,7 +10,21 @@
 #include <cstdlib>
 #include <limits>
 
-TProgressBar::TProgressBar(QWidget* parent) : QWidget(parent) {
+ProgressRepaintRule ProgressRepaintRuleOfQt(std::string_view qtVersion) {
+    // Read from Debian 12's Qt 6.4.2 and Debian 13's Qt 6.8.2, each bar set through 4000
+    // positions beside the program's in three styles.
+    if (qtVersion == "6.4.2")
+        return ProgressRepaintRule::BySegment;
+    if (qtVersion == "6.8.2")
+        return ProgressRepaintRule::ByPixel;
+    return ProgressRepaintRule::EveryPosition;
+}
+
+TProgressBar::TProgressBar(QWidget* parent)
+    : TProgressBar(parent, ProgressRepaintRuleOfQt(qVersion())) {}
+
+TProgressBar::TProgressBar(QWidget* parent, ProgressRepaintRule rule)
+    : QWidget(parent), rule_(rule) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -47,12 +61,11 @@ void TProgressBar::Reset() {
     repaint();
 }
 
-// A new position repaints when it is the first or the last, or when it has moved the bar's end
-// by more than one segment's width since the last painting (the rule of Qt's QProgressBar).
+// A new position repaints when it is the first or the last, or as the rule says.
 bool TProgressBar::RepaintRequired() {
     if (value_ == lastPaintedValue_)
         return false;
-    if (value_ == minimum_ || value_ == maximum_)
+    if (value_ == minimum_ || value_ == maximum_ || rule_ == ProgressRepaintRule::EveryPosition)
         return true;
     if (!segmentsMeasured_) {
         QStyleOptionProgressBar option;
@@ -64,7 +77,8 @@ bool TProgressBar::RepaintRequired() {
     }
     const std::int64_t moved = std::llabs(std::int64_t{value_} - lastPaintedValue_);
     const std::int64_t totalSteps = std::int64_t{maximum_} - minimum_;
-    return moved * grooveLength_ > std::int64_t{segmentWidth_} * totalSteps;
+    const std::int64_t step = rule_ == ProgressRepaintRule::BySegment ? segmentWidth_ : 1;
+    return moved * grooveLength_ > step * totalSteps;
 }
 
 void TProgressBar::FillStyleOption(QStyleOptionProgressBar* option) const {

@@ -1,21 +1,39 @@
 #pragma once
 
 // The progress bar of a drawing run: horizontal, in segments, no text. Its position is set 4000
-// times a run, and the bar repaints itself whenever a new position shows another segment, as
-// Qt's QProgressBar decides it. That decision is made here from the groove's length and the
-// segment's width, measured once per size and style: a QProgressBar fills a whole style option
-// (palette, font metrics, the percentage text) at every position to make it, which cost a run
-// more than its dots. The bar is painted by the style as a QProgressBar with hidden text.
+// times a run, and the bar repaints itself at the positions where Qt's QProgressBar would. That
+// decision is made here from the groove's length and the segment's width, measured once per size
+// and style: a QProgressBar fills a whole style option (palette, font metrics, the percentage
+// text) at every position to make it, which cost a run more than its dots. The bar is painted by
+// the style as a QProgressBar with hidden text.
 
 #include <QWidget>
+#include <string_view>
 
 class QStyleOptionProgressBar;
+
+// When a QProgressBar with hidden text repaints at a new position, as read from the Qt versions
+// named in ProgressRepaintRuleOfQt. Besides, each rule repaints at the first and the last
+// position.
+enum class ProgressRepaintRule {
+    // When the bar's end has moved by more than one segment's width since the last painting.
+    BySegment,
+    // When the bar's end has moved by more than one pixel since the last painting.
+    ByPixel,
+    // At every new position: slower, but never behind what the bar should show.
+    EveryPosition,
+};
+
+// The rule of that Qt version's QProgressBar; EveryPosition for a version not read.
+ProgressRepaintRule ProgressRepaintRuleOfQt(std::string_view qtVersion);
 
 class TProgressBar : public QWidget {
     Q_OBJECT
 
 public:
+    // With the rule of the Qt the program runs on.
     explicit TProgressBar(QWidget* parent);
+    TProgressBar(QWidget* parent, ProgressRepaintRule rule);
 
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
@@ -43,6 +61,7 @@ private:
     bool RepaintRequired();
     void Reset();
 
+    ProgressRepaintRule rule_;
     int minimum_ = 0;
     int maximum_ = 100;
     int value_ = -1;

@@ -64,7 +64,9 @@ ModalScript::Answer ConfirmFileName(const QString& name) {
     return [name](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr) << "not a file dialog: " << modal.metaObject()->className();
-        QApplication::setActiveWindow(dialog);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+            << "the file dialog is not active";
         auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameField, nullptr) << "the file dialog has no name field";
         nameField->setFocus();

@@ -7,6 +7,11 @@ box and in the two dialogs."""
 import os
 import unittest
 
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
 import main_window as mw
 from accessibility_bus import AccessibilityBus
 from session import Session, main, wait_until
@@ -21,6 +26,17 @@ ACCESS_KEYS = ("Alt+A", "Alt+D", "Alt+P", "Alt+C", "Alt+S")
 VALUE_CHANGED = "object:property-change:accessible-value"
 RUN_VALUES = 4000
 PRINT_DIALOG = "印刷"
+
+
+def role_names(*roles):
+    """The names the reader reports for these roles: the names this AT-SPI gives them. The
+    wording is AT-SPI's and changes between its versions (a push button is "push button" in
+    at-spi2-core 2.46, "button" in 2.56); the role is what the program sets."""
+    return {role: Atspi.role_get_name(getattr(Atspi.Role, role)) for role in roles}
+
+
+ROLE = role_names("FRAME", "IMAGE", "TEXT", "LABEL", "PUSH_BUTTON", "PROGRESS_BAR", "ALERT",
+                  "DIALOG")
 
 
 def nodes(tree):
@@ -73,17 +89,18 @@ class AccessibilityTest(unittest.TestCase):
     def read_tree(self, accept=lambda tree: True, what="the window's tree"):
         """The tree once the frame is in it and ``accept`` holds."""
         return self.bus.wait_tree(
-            APPLICATION, lambda tree: top_level(tree, "frame", WINDOW) and accept(tree), what)
+            APPLICATION,
+            lambda tree: top_level(tree, ROLE["FRAME"], WINDOW) and accept(tree), what)
 
     def image(self, tree, name_and_description):
         name, description = name_and_description
-        node = only(tree, "image", name)
+        node = only(tree, ROLE["IMAGE"], name)
         self.assertEqual(node["description"], description)
         return node
 
     def test_the_window_and_its_controls_at_start(self):
         tree = self.read_tree()
-        frames = [node for node in tree["children"] if node["role"] == "frame"]
+        frames = [node for node in tree["children"] if node["role"] == ROLE["FRAME"]]
         self.assertEqual([frame["name"] for frame in frames], [WINDOW])
         self.assertIn("active", frames[0]["states"])
 
@@ -91,8 +108,8 @@ class AccessibilityTest(unittest.TestCase):
         for image in (IMAGE1, IMAGE2):
             self.assertTrue(showing(self.image(tree, image)), image)
 
-        edit = only(tree, "text")
-        label = only(tree, "label")
+        edit = only(tree, ROLE["TEXT"])
+        label = only(tree, ROLE["LABEL"])
         self.assertEqual(edit["name"], PATTERN_BOX_NAME)
         self.assertEqual(edit["text"], mw.EDIT[2])
         self.assertIn("focused", edit["states"])
@@ -104,18 +121,19 @@ class AccessibilityTest(unittest.TestCase):
         # The label has nothing to press and so no access key.
         self.assertFalse(any(label.get("key_bindings", ())), label)
 
-        buttons = {node["name"]: node for node in found(tree, "push button")}
+        buttons = {node["name"]: node for node in found(tree, ROLE["PUSH_BUTTON"])}
         self.assertEqual(set(buttons), {caption for _, _, caption in mw.BUTTONS})
         for (_, _, caption), key in zip(mw.BUTTONS, ACCESS_KEYS):
             self.assertEqual(buttons[caption]["key_bindings"][0], key, caption)
 
-        progress = only(tree, "progress bar", PROGRESS_BAR)
+        progress = only(tree, ROLE["PROGRESS_BAR"], PROGRESS_BAR)
         self.assertFalse(showing(progress))
 
         # What the pattern box reads follows its text.
         self.session.key("ctrl+a")
         self.session.type("AB")
-        self.read_tree(lambda tree: only(tree, "text")["text"] == "AB", "the pattern box's text")
+        self.read_tree(lambda tree: only(tree, ROLE["TEXT"])["text"] == "AB",
+                       "the pattern box's text")
 
     def test_the_shown_image_and_the_progress_after_a_check_and_a_run(self):
         self.session.type("あい")
@@ -136,7 +154,7 @@ class AccessibilityTest(unittest.TestCase):
             wait_until(lambda: len(listener.events) >= RUN_VALUES, what="the value changes")
             self.assertEqual(len(listener.events), RUN_VALUES)
         self.assertTrue(showing(self.image(tree, IMAGE2)))
-        progress = only(tree, "progress bar", PROGRESS_BAR)
+        progress = only(tree, ROLE["PROGRESS_BAR"], PROGRESS_BAR)
         self.assertFalse(showing(progress))
         self.assertEqual(progress["value"], [3999, 0, 4000])
 
@@ -145,12 +163,12 @@ class AccessibilityTest(unittest.TestCase):
         target = os.path.join(self.session.folder, "missing", "picture.bmp")
         mw.save_as(self.session, self.window, target)
         self.session.wait_window(APPLICATION)
-        tree = self.read_tree(lambda tree: top_level(tree, "alert", APPLICATION),
+        tree = self.read_tree(lambda tree: top_level(tree, ROLE["ALERT"], APPLICATION),
                               "the failure box")
-        box = top_level(tree, "alert", APPLICATION)
-        texts = [node["name"] for node in nodes(box) if node["role"] == "label"]
+        box = top_level(tree, ROLE["ALERT"], APPLICATION)
+        texts = [node["name"] for node in nodes(box) if node["role"] == ROLE["LABEL"]]
         self.assertIn(f"ファイル {target} を作成できません.", texts)
-        self.assertEqual([node["name"] for node in found(box, "push button")], ["OK"])
+        self.assertEqual([node["name"] for node in found(box, ROLE["PUSH_BUTTON"])], ["OK"])
 
     def check_dialog(self, key, title):
         """Opens the dialog with the key and checks that a screen reader finds it by its title,
@@ -158,8 +176,9 @@ class AccessibilityTest(unittest.TestCase):
         self.session.focus(self.window)
         self.session.key(key)
         self.session.wait_window(title)
-        tree = self.read_tree(lambda tree: top_level(tree, "dialog", title), title)
-        buttons = [node["name"] for node in found(top_level(tree, "dialog", title), "push button")]
+        tree = self.read_tree(lambda tree: top_level(tree, ROLE["DIALOG"], title), title)
+        buttons = [node["name"]
+                   for node in found(top_level(tree, ROLE["DIALOG"], title), ROLE["PUSH_BUTTON"])]
         self.assertTrue(buttons and all(buttons), f"{title}: buttons named {buttons}")
         self.session.focus(self.session.wait_window(title))
         self.session.key("Escape")

@@ -15,6 +15,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, "..", "..")
 BUILD_SCRIPT = os.path.join(SOURCE, "scripts", "build-package.sh")
+METAINFO_CHECK = os.path.join(SOURCE, "packaging", "check-metainfo.py")
+METAINFO_NAME = "org.nubireka.Nubireka.metainfo.xml"
+# lintian's tag for metadata that appstreamcli does not pass.
+METAINFO_VERDICT = re.compile(r"^[EW]: nubireka: appstream-metadata-validation-failed\b")
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 RUN_TIME_NEEDS = (
     "fonts-ipafont-gothic", "qt6-qpa-plugins", "qt6-translations-l10n", "libcups2")
@@ -83,8 +87,7 @@ class PackageTest(unittest.TestCase):
             with open(os.path.join(root, "usr", "share", "doc", "nubireka", "copyright"),
                       encoding="utf-8") as file:
                 copyright = file.read()
-            metainfo = os.path.join(root, "usr", "share", "metainfo",
-                                    "org.nubireka.Nubireka.metainfo.xml")
+            metainfo = os.path.join(root, "usr", "share", "metainfo", METAINFO_NAME)
             with open(metainfo, encoding="utf-8") as file:
                 self.assertIn("<project_license>MIT</project_license>", file.read())
         stanzas = [stanza for stanza in copyright.split("\n\n") if stanza.strip()]
@@ -127,11 +130,24 @@ class PackageTest(unittest.TestCase):
                 self.assertIn(flag, command["command"].split(), command["file"])
 
     def test_lintian_finds_nothing_even_pedantic(self):
+        """Nothing, but where lintian passes on appstreamcli's verdict on the metadata (as
+        Debian 13's does for every warning): then the metadata's one complaint must be the
+        homepage the project does not have."""
         result = subprocess.run(["lintian", "--no-cfg", "--pedantic", "-I", self.package],
                                 capture_output=True, text=True, stdin=subprocess.DEVNULL,
                                 timeout=90)
-        self.assertEqual(result.stdout, "")
+        tags = result.stdout.splitlines()
+        self.assertEqual([tag for tag in tags if not METAINFO_VERDICT.match(tag)], [])
         self.assertEqual(result.returncode, 0, result.stderr)
+        if tags:
+            with tempfile.TemporaryDirectory() as root:
+                tool("dpkg-deb", "--extract", self.package, root)
+                check = subprocess.run(
+                    [sys.executable, METAINFO_CHECK,
+                     os.path.join(root, "usr", "share", "metainfo", METAINFO_NAME)],
+                    capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=90)
+            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            self.assertIn("url-homepage-missing", check.stdout)
 
 
 if __name__ == "__main__":

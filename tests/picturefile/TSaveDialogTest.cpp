@@ -53,7 +53,8 @@ struct OpenDialog {
     // Types into the name field as a user does, with the keyboard focus in it.
     void TypeName(const QString& text) {
         // The headless platform leaves the owner active; a window manager would not.
-        QApplication::setActiveWindow(&dialog);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &dialog; }));
         name.setFocus();
         name.clear();
         QTest::keyClicks(&name, text);

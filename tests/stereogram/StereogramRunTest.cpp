@@ -159,7 +159,9 @@ TEST(StereogramRun, AddsTwoGuideDotsOneBackgroundPeriodApart) {
     RunFixture run;
     DrawCommand(run.Controls(), SeedOne);
     const TBitmap& picture = *run.Image2->Picture();
-    const TColor lastColour = run.Dots().back().colour;
+    const auto dots = run.Dots();
+    ASSERT_FALSE(dots.empty());
+    const TColor lastColour = dots.back().colour;
     EXPECT_EQ(picture.Pixel(304, 404), clBlack);
     EXPECT_EQ(picture.Pixel(404, 405), clBlack);
     int ring = 0;

@@ -1,6 +1,7 @@
 // The run's progress bar repaints at exactly the positions where Qt's own bar (its text hidden)
-// repaints, and shows the same pixels at each, in the program's style, in another, and in a
-// style whose groove depends on the palette.
+// repaints, on each Qt whose rule was read, and at every position on another; it shows the same
+// pixels as Qt's bar, in the program's style, in another, and in a style whose groove depends on
+// the palette.
 
 #include "TProgressBar.h"
 
@@ -11,9 +12,13 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,40 +79,86 @@ void PrintTo(const StyleCase& style, std::ostream* out) {
     *out << style.name;
 }
 
-class TProgressBarTest : public testing::TestWithParam<StyleCase> {};
+class TProgressBarTest : public testing::TestWithParam<StyleCase> {
+protected:
+    // Both bars set through a run's 4000 positions; the positions at which each painted.
+    void Run(ProgressRepaintRule rule) {
+        const std::unique_ptr<QStyle> style = GetParam().make();
+        QWidget window;
+        auto* ours = new TProgressBar(&window, rule);
+        auto* qts = new QProgressBar(&window);
+        qts->setTextVisible(false);
+        PlaceBar(ours, style.get(), 20);
+        PlaceBar(qts, style.get(), 40);
+        ours->setRange(0, 4000);
+        qts->setRange(0, 4000);
+        window.resize(800, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        PaintedPositions oursPainted(ours, [ours] { return ours->value(); });
+        PaintedPositions qtsPainted(qts, [qts] { return qts->value(); });
+        for (int position = 0; position < 4000; ++position) {
+            ours->setValue(position);
+            qts->setValue(position);
+            // Halfway, a palette that widens the third style's groove; both bars repaint with it.
+            if (position == 2000) {
+                SetWindowRed(ours, 20);
+                SetWindowRed(qts, 20);
+                QApplication::processEvents();
+            }
+            if (position % 500 == 250) {
+                ASSERT_EQ(ours->grab().toImage(), qts->grab().toImage()) << "at " << position;
+            }
+        }
+        oursPaintedAt = oursPainted.positions;
+        qtsPaintedAt = qtsPainted.positions;
+    }
+
+    // Whether ours painted every position, in order (a position may paint more than once:
+    // grabbed, or repainted with a new palette).
+    bool OursPaintedEveryPosition() const {
+        std::vector<int> distinct = oursPaintedAt;
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::vector<int> every(4000);
+        std::iota(every.begin(), every.end(), 0);
+        return std::is_sorted(oursPaintedAt.begin(), oursPaintedAt.end()) && distinct == every;
+    }
+
+    std::vector<int> oursPaintedAt;
+    std::vector<int> qtsPaintedAt;
+};
 
 TEST_P(TProgressBarTest, RepaintsWhereQtsOwnBarRepaintsAndLooksTheSame) {
-    const std::unique_ptr<QStyle> style = GetParam().make();
-    QWidget window;
-    auto* ours = new TProgressBar(&window);
-    auto* qts = new QProgressBar(&window);
-    qts->setTextVisible(false);
-    PlaceBar(ours, style.get(), 20);
-    PlaceBar(qts, style.get(), 40);
-    ours->setRange(0, 4000);
-    qts->setRange(0, 4000);
-    window.resize(800, 80);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    PaintedPositions oursPainted(ours, [ours] { return ours->value(); });
-    PaintedPositions qtsPainted(qts, [qts] { return qts->value(); });
-    for (int position = 0; position < 4000; ++position) {
-        ours->setValue(position);
-        qts->setValue(position);
-        // Halfway, a palette that widens the third style's groove; both bars repaint with it.
-        if (position == 2000) {
-            SetWindowRed(ours, 20);
-            SetWindowRed(qts, 20);
-            QApplication::processEvents();
-        }
-        if (position % 500 == 250) {
-            ASSERT_EQ(ours->grab().toImage(), qts->grab().toImage()) << "at " << position;
-        }
-    }
-    EXPECT_EQ(oursPainted.positions, qtsPainted.positions);
-    EXPECT_GT(qtsPainted.positions.size(), size_t{10});
-    EXPECT_LT(qtsPainted.positions.size(), size_t{4000}) << "a bar that repaints at every position";
+    const ProgressRepaintRule rule = ProgressRepaintRuleOfQt(qVersion());
+    Run(rule);
+    EXPECT_GT(qtsPaintedAt.size(), size_t{10});
+    EXPECT_LT(qtsPaintedAt.size(), size_t{4000}) << "a bar that repaints at every position";
+    if (rule == ProgressRepaintRule::EveryPosition)
+        EXPECT_TRUE(OursPaintedEveryPosition()) << "Qt " << qVersion() << ", not read";
+    else
+        EXPECT_EQ(oursPaintedAt, qtsPaintedAt) << "Qt " << qVersion();
+}
+
+// On a Qt whose rule was not read, every position is painted, in order, and the bar looks as
+// Qt's own.
+TEST_P(TProgressBarTest, RepaintsAtEveryPositionOnAQtNotRead) {
+    Run(ProgressRepaintRule::EveryPosition);
+    EXPECT_TRUE(OursPaintedEveryPosition());
+}
+
+TEST(TProgressBar, TakesTheRepaintRuleOfTheQtVersionsReadAlone) {
+    const std::pair<std::string_view, ProgressRepaintRule> versions[] = {
+        {"6.4.2", ProgressRepaintRule::BySegment},
+        {"6.8.2", ProgressRepaintRule::ByPixel},
+        {"6.4.3", ProgressRepaintRule::EveryPosition},
+        {"6.8.1", ProgressRepaintRule::EveryPosition},
+        {"6.9.0", ProgressRepaintRule::EveryPosition},
+        {"6.8", ProgressRepaintRule::EveryPosition},
+        {"", ProgressRepaintRule::EveryPosition},
+    };
+    for (const auto& [version, rule] : versions)
+        EXPECT_EQ(ProgressRepaintRuleOfQt(version), rule) << "Qt " << version;
 }
 
 // As a QProgressBar: a new range resets a position outside it, a position outside the range is
