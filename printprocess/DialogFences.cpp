@@ -61,7 +61,7 @@ private:
 } // namespace
 
 bool PrintDialogFencesChecked(const char* qtVersion) {
-    return std::strcmp(qtVersion, "6.4.2") == 0;
+    return std::strcmp(qtVersion, "6.4.2") == 0 || std::strcmp(qtVersion, "6.8.2") == 0;
 }
 
 void AllPagesOnly(QPrintDialog& dialog) {

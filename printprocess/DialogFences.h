@@ -4,9 +4,9 @@
 // pages" can be chosen, and Enter prints also where the desktop's theme lets the focused printer
 // list take it (Qt's GNOME theme, picked for GNOME and XFCE, opens the list instead).
 //
-// Written against the dialog of Qt 6.4.2 (Debian 12), found by its controls' object names:
-// printAll, printRange, from, to, pagesRadioButton, pagesLineEdit, printCurrentPage,
-// printSelection. Qt 6.8.2 (Debian 13) is unchecked. On any other version nothing is changed:
+// Written against the dialogs of Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13), found by their
+// controls' object names, the same in both: printAll, printRange, from, to, pagesRadioButton,
+// pagesLineEdit, printCurrentPage, printSelection. On any other version nothing is changed:
 // the dialog stays as Qt makes it, and the print is one page whatever range it shows.
 
 #include <QPrintDialog>

@@ -5,7 +5,7 @@
 #include <cstring>
 
 bool CupsOptionsKeyChecked(const char* qtVersion) {
-    return std::strcmp(qtVersion, "6.4.2") == 0;
+    return std::strcmp(qtVersion, "6.4.2") == 0 || std::strcmp(qtVersion, "6.8.2") == 0;
 }
 
 void ApplySettings(const PrintSettings& settings, QPrinter& printer, bool withOptions) {

@@ -11,8 +11,9 @@
 
 // Where the print engine of the print system keeps the options chosen in the dialog's printer
 // properties, as names each followed by its value: Qt's private key of that name (qcups_p.h),
-// checked on Qt 6.4.2. On other versions the key is neither read nor written: the printer's
-// options then stay at the queue's defaults, and the rest of the settings still holds.
+// checked on Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13). On other versions the key is neither read
+// nor written: the printer's options then stay at the queue's defaults, and the rest of the
+// settings still holds.
 inline constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 bool CupsOptionsKeyChecked(const char* qtVersion);
 

@@ -153,13 +153,14 @@ cupsd_parses() {
 
 # With --login, after the configuration of the other servers: a client's credentials on the
 # socket no longer count, and a job is taken only from a user who logged in (later lines win).
+# A cupsd that knows the directive PeerCred is told to let them count no more. One without it
+# (Debian 13's) takes a client's credentials only when the client offers them, and libcups offers
+# them only for a user of this system whose id is the client's: the login tests' clients name the
+# login's user (CUPS_USER), who is none, so they are asked for the login there too.
 add_login_configuration() {
-    if ! cupsd_parses "PeerCred Off"; then
-        echo "$0: this cupsd has no PeerCred directive, so it takes every client of its socket" \
-            "by the client's credentials and cannot be made to ask for a login there" >&2
-        exit 1
+    if cupsd_parses "PeerCred Off"; then
+        echo "PeerCred Off" >>"$state_dir/etc/cups-files.conf"
     fi
-    echo "PeerCred Off" >>"$state_dir/etc/cups-files.conf"
     cat >>"$state_dir/etc/cupsd.conf" <<EOF
 DefaultAuthType Basic
 DefaultPolicy login

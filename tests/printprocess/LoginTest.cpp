@@ -53,6 +53,10 @@ ModalScript::Answer AnswerLogin(const LoginAnswer& answer) {
 class LoginTest : public testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginTest, AsksForTheLoginAndPrintsOnlyWithTheRightOne) {
+    // The print process's requests name the login's user, as a user printing to another
+    // machine's server does: libcups then offers no credentials of this system's on the socket,
+    // which a cupsd that cannot be told otherwise would take instead of asking.
+    qputenv("CUPS_USER", LoginUser.toUtf8());
     const LoginCase& loginCase = GetParam();
     const size_t jobsBefore = Jobs(DefaultQueue).size();
     std::deque<ModalScript::Answer> answers{ConfirmPrint()};

@@ -50,7 +50,8 @@ PrintRunFences Fences(bool dialogControls) {
 
 TEST(PrintDialogChoicesTest, TheFencesAreTiedToTheQtTheyWereCheckedOn) {
     EXPECT_TRUE(PrintDialogFencesChecked("6.4.2"));
-    EXPECT_FALSE(PrintDialogFencesChecked("6.8.2"));
+    EXPECT_TRUE(PrintDialogFencesChecked("6.8.2"));
+    EXPECT_FALSE(PrintDialogFencesChecked("6.8.3"));
     EXPECT_FALSE(PrintDialogFencesChecked("6.4.3"));
     EXPECT_FALSE(PrintDialogFencesChecked(""));
 }

@@ -85,7 +85,8 @@ TEST(PrinterSettingsTest, ComeBackFromAPrinterAsTheyWereGiven) {
 
 TEST(PrinterSettingsTest, TheOptionsKeyIsTiedToTheQtItWasCheckedOn) {
     EXPECT_TRUE(CupsOptionsKeyChecked("6.4.2"));
-    EXPECT_FALSE(CupsOptionsKeyChecked("6.8.2"));
+    EXPECT_TRUE(CupsOptionsKeyChecked("6.8.2"));
+    EXPECT_FALSE(CupsOptionsKeyChecked("6.5.0"));
     EXPECT_FALSE(CupsOptionsKeyChecked("7.0.0"));
 }
 } // namespace
