@@ -7,13 +7,9 @@ box and in the two dialogs."""
 import os
 import unittest
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
 import main_window as mw
 from accessibility_bus import AccessibilityBus
+from at_spi_roles import role_names
 from session import Session, main, wait_until
 
 APPLICATION = "nubireka"  # the application title, also the failure box's caption
@@ -26,13 +22,6 @@ ACCESS_KEYS = ("Alt+A", "Alt+D", "Alt+P", "Alt+C", "Alt+S")
 VALUE_CHANGED = "object:property-change:accessible-value"
 RUN_VALUES = 4000
 PRINT_DIALOG = "印刷"
-
-
-def role_names(*roles):
-    """The names the reader reports for these roles: the names this AT-SPI gives them. The
-    wording is AT-SPI's and changes between its versions (a push button is "push button" in
-    at-spi2-core 2.46, "button" in 2.56); the role is what the program sets."""
-    return {role: Atspi.role_get_name(getattr(Atspi.Role, role)) for role in roles}
 
 
 ROLE = role_names("FRAME", "IMAGE", "TEXT", "LABEL", "PUSH_BUTTON", "PROGRESS_BAR", "ALERT",

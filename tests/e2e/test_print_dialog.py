@@ -11,6 +11,7 @@ import unittest
 import main_window as mw
 import print_system as ps
 from accessibility_bus import AccessibilityBus
+from at_spi_roles import PUSH_BUTTON
 from session import Session, main, wait_until
 
 DEFAULT_QUEUE = "nubireka-pdf"  # the default queue of the tests' CUPS server
@@ -25,7 +26,7 @@ LATIN_ALONE = re.compile(r"[ -~]*[A-Za-z]{2}[ -~]*")
 # Words a Japanese desktop itself writes in Latin letters; "General", the group libcups gives
 # a driver's options that its PPD puts in none.
 JAPANESE_UI_WORDS = {"OK", "General"}
-ROLES_WITH_LABELS = {"push button", "radio button", "check box", "label", "page tab",
+ROLES_WITH_LABELS = {PUSH_BUTTON, "radio button", "check box", "label", "page tab",
                      "combo box", "list item", "menu item", "table cell", "tree item",
                      "panel", "toggle button", "spin button", "text", "table column header",
                      "column header"}

@@ -14,6 +14,7 @@ import unittest
 import main_window as mw
 import print_system as ps
 from accessibility_bus import AccessibilityBus
+from at_spi_roles import PUSH_BUTTON
 from session import Session, main, wait_until
 
 PROPERTIES_WINDOW = "プリンタのプロパティ"  # Qt's properties window, in its translation
@@ -134,10 +135,10 @@ class PrintSettingsTest(unittest.TestCase):
                 self.choose(PROPERTIES_WINDOW, paper, tabs)
             for _, _, text in options:
                 self.choose(PROPERTIES_WINDOW, text, tabs)
-            self.click_named(PROPERTIES_WINDOW, "push button", OK_BUTTON)
+            self.click_named(PROPERTIES_WINDOW, PUSH_BUTTON, OK_BUTTON)
             wait_until(lambda: not self.session.find_windows(PROPERTIES_WINDOW),
                        what="the properties window to close")
-        self.click_named(ps.PRINT_DIALOG, "push button", PRINT_BUTTON)
+        self.click_named(ps.PRINT_DIALOG, PUSH_BUTTON, PRINT_BUTTON)
         wait_until(lambda: not self.session.find_windows(ps.PRINT_DIALOG),
                    what="the print dialog to close")
         return self.server.wait_for_new_job(jobs_before)
