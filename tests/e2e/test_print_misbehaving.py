@@ -18,7 +18,9 @@ from session import Session, main, wait_until
 
 OUTCOME_WITHIN = 15.0  # seconds from Alt+P to the dialog or the failure box
 REPAINT_AT = (4.0, 12.0)  # seconds after Alt+P at which the window is uncovered
-REPAINT_WITHIN = 2.0
+# A held window stays unpainted for as long as the print system holds it, many seconds; the
+# allowance covers the screenshots' own time on a loaded machine (a run of CI beside others).
+REPAINT_WITHIN = 4.0
 CLOSED_WITHIN = 1.0
 CLOSE_AT = 3.0  # seconds after Alt+P at which Alt+C is pressed in the closing tests
 # The left of the image area, where neither the print dialog nor a failure box (both centred
