@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
 // name from the start. /proc is covered by an empty tmpfs in a namespace of the saving program's
 // own; strace, outside it, refuses every linkat as such a kernel would.
 TEST(SavingWithoutProc, MakesTheNewFileUnderAHiddenNameAndLeavesNothingBeside) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reads the process's own maps from /proc as the program starts.
+    GTEST_SKIP() << "SKIPPED: a program under AddressSanitizer cannot start without /proc";
+#endif
     if (const auto unusable = StraceUnusable())
         GTEST_SKIP() << "SKIPPED: " << *unusable;
     QTemporaryDir folder;
