@@ -1,6 +1,7 @@
 #include "ShowFailure.h"
 
 #include "ApplicationTitle.h"
+#include "DesktopFont.h"
 #include "SystemMessages.h"
 
 #include <QApplication>
@@ -43,6 +44,10 @@ void ShowFailure(const Exception& failure) {
     try {
         QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(failure.Message()),
                         QMessageBox::Ok, QApplication::activeWindow());
+        // Only once the box stands: where memory has run out it cannot, and Qt is asked nothing
+        // more (a lack of memory inside Qt can leave its locks held). The box takes a changed
+        // application's font as it comes.
+        FollowDesktopFont();
         // The message may hold a path the user typed; it is shown as it stands, never as markup.
         box.setTextFormat(Qt::PlainText);
         box.exec();

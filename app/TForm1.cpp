@@ -2,6 +2,7 @@
 
 #include "FailureGuard.h"
 #include "FontSubstitutes.h"
+#include "LineEditInFont.h"
 #include "PatternCheck.h"
 #include "PrintCommand.h"
 #include "SaveCommand.h"
@@ -93,8 +94,7 @@ void TForm1::CreateControls() {
     Image2 = new TImage(client);
     Label1 = new QLabel(QStringLiteral("ﾊﾟﾀｰﾝ文字編集窓"), client);
     // Made empty and given its text in its own font: a line edit lays its text out at once.
-    Edit1 = new QLineEdit(client);
-    Edit1->setFont(FontOf(EditFontName, EditFontPixels));
+    Edit1 = NewLineEditInFont(FontOf(EditFontName, EditFontPixels), client, qVersion());
     Edit1->setText(QStringLiteral("ﾊﾟﾀｰﾝ入力"));
     Button1 = new TButton(QStringLiteral("ﾊﾟﾀｰﾝ文字確認 (&A)"), client);
     Button2 = new TButton(QStringLiteral("描　画 (&D)"), client);

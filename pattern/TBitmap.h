@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class TBitmap {
 public:
@@ -55,7 +55,7 @@ public:
             return;
         }
         const std::uint32_t word = WordOfColour(ReduceColour(colour, depth_));
-        std::uint32_t* top = words_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
+        std::uint32_t* top = words_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
                              static_cast<size_t>(x);
         std::uint32_t* bottom = top + width_;
         top[0] = word;
@@ -81,7 +81,7 @@ public:
 
     // The words of one row, 0xffRRGGBB each.
     const std::uint32_t* Row(int y) const {
-        return words_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        return words_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
 
     static constexpr std::uint32_t WordOfColour(TColor colour) {
@@ -95,5 +95,5 @@ private:
     int width_;
     int height_;
     ColourDepth depth_;
-    std::vector<std::uint32_t> words_;
+    std::unique_ptr<std::uint32_t[]> words_;
 };

@@ -1,5 +1,6 @@
 #include "TSaveDialog.h"
 
+#include "DesktopFont.h"
 #include "DialogPlacement.h"
 #include "FileDialogFilter.h"
 #include "FileTypeListMend.h"
@@ -13,6 +14,7 @@ TSaveDialog::TSaveDialog(QWidget* owner)
 
 bool TSaveDialog::Execute() {
     const QList<FileDialogFilterEntry> entries = ParseFileDialogFilter(Filter);
+    FollowDesktopFont();
     QFileDialog dialog(owner_);
     // Qt's own dialog on every desktop, so that it behaves the same everywhere: no overwrite
     // question, no extension added, resizable. Title and folder are left to it.

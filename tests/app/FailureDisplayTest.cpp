@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <atomic>
 #include <cstdlib>
@@ -135,6 +136,25 @@ TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.buttons, 1);
     EXPECT_EQ(shown.format, Qt::PlainText);
+}
+
+// Once the program has set the application's font, Qt no longer gives new windows the
+// desktop's: the box still comes in it.
+TEST(FailureBox, ComesInTheDesktopsFontWhateverTheApplicationsFontHasBeen) {
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont other(QStringLiteral("IPAPGothic"));
+    other.setPixelSize(23);
+    ASSERT_NE(other, desktop);
+    QApplication::setFont(other);
+    QFont shown;
+    ModalScript answers({[&](QWidget& box) {
+        shown = box.font();
+        Cancel(box);
+    }});
+    ShowFailure(EFCreateError(SystemMessages::CannotCreateFile(QStringLiteral("/x/y.bmp"))));
+    EXPECT_TRUE(answers.AllAnswered());
+    EXPECT_EQ(shown, desktop);
+    EXPECT_EQ(QApplication::font(), desktop);
 }
 
 TEST(FailureGuard, NeverShowsTheSilentAbort) {

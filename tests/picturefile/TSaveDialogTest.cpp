@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
@@ -117,6 +118,24 @@ TEST_F(SaveDialog, OpensWithItsSettingsOnTheOwnersMonitorAndACancelKeepsThem) {
     EXPECT_FALSE(SaveDialog1.Execute());
     EXPECT_EQ(SaveDialog1.FileName, QStringLiteral("立体視.bmp"));
     EXPECT_EQ(SaveDialog1.FilterIndex, 1);
+}
+
+// The application's font set by the program once is no longer the desktop's: the dialog still
+// comes in the desktop's font, as Qt gives it to a program that never set one.
+TEST_F(SaveDialog, OpensInTheDesktopsFontWhateverTheApplicationsFontHasBeen) {
+    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont other(QStringLiteral("IPAPGothic"));
+    other.setPixelSize(23);
+    ASSERT_NE(other, desktop);
+    QApplication::setFont(other);
+    QFont shown;
+    steps_.Then([&](QWidget& window) {
+        shown = window.font();
+        Cancel(window);
+    });
+    EXPECT_FALSE(SaveDialog1.Execute());
+    EXPECT_EQ(shown, desktop);
+    EXPECT_EQ(QApplication::font(), desktop);
 }
 
 TEST_F(SaveDialog, AConfirmedNameIsTheFullPathAndTheNextSaveOpensWithIt) {
