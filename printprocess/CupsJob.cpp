@@ -89,7 +89,10 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
     if (cupsWriteRequestData(connection.get(), document.constData(), size_t(document.size())) !=
         HTTP_STATUS_CONTINUE)
         return false;
-    return Ok(cupsFinishDestDocument(connection.get(), dest.get(), info.get()));
+    // libcups gives the last status it saw when the connection ends before the answer, which
+    // is that of the job's creation: the job was taken only if an answer came.
+    const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), info.get());
+    return httpGetStatus(connection.get()) == HTTP_STATUS_OK && Ok(finished);
 }
 } // namespace
 
