@@ -1,7 +1,8 @@
 // Memory running out in the print process while the job is made and sent, under a real limit on
-// the process's address space (AddressSpaceLimit.h) set at the moment: the page's image coming
-// in, the page drawn into its document, the document sent. Each ends in the memory failure, told
-// once, or in a page printed whole; never in another failure, and the process does not die.
+// the process's address space (AddressSpaceLimit.h) set as the window sends the page: the page's
+// image coming in, read, drawn into its document, the document sent (which needs no room of the
+// page's size: the document is written from where it lies). Each ends in the memory failure,
+// told once, or in a page printed whole; never in another failure, and the process does not die.
 
 #include "AddressSpaceLimit.h"
 #include "PageDocument.h"
@@ -99,8 +100,8 @@ TEST(JobMemoryTest, NoRoomForThePageIsTheMemoryFailure) {
 }
 
 // From no room to room for all, memory runs out as the image comes in, as it is read, as the
-// page is drawn or as the job is sent: whichever, the print ends in the memory failure or in the
-// page printed, and the process tells it and ends normally.
+// page is drawn, or not at all: whichever, the print ends in the memory failure or in the page
+// printed, and the process tells it and ends normally.
 TEST(JobMemoryTest, MemoryRunningOutAnywhereInTheJobIsTheMemoryFailureOrNone) {
     const QImage page = Noise(1500, 1000);
     int failures = 0;
