@@ -8,7 +8,6 @@ program paints can do.
 """
 
 import subprocess
-import time
 
 import main_window as mw
 
