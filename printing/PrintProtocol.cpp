@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
@@ -49,11 +50,11 @@ QImage ReadImage(QDataStream& stream) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return {};
     }
+    // Its size is that of pixels already read: an image that cannot be made is one that memory
+    // has no room for.
     QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        stream.setStatus(QDataStream::ReadCorruptData);
-        return {};
-    }
+    if (image.isNull())
+        throw std::bad_alloc();
     for (int row = 0; row < height; ++row)
         std::memcpy(image.scanLine(row), bits.constData() + qsizetype(row) * width * 4,
                     size_t(width) * 4);

@@ -72,6 +72,7 @@ QByteArray Encode(PrintMessageType type);
 
 // The fields of a message of the type; nothing when they do not read as such.
 std::optional<PrintRequest> DecodeRequest(const QByteArray& fields);
+// Throws std::bad_alloc when there is no room for the page's image.
 std::optional<PrintPage> DecodePage(const QByteArray& fields);
 std::optional<PrintConfirmation> DecodeConfirmation(const QByteArray& fields);
 std::optional<PrintOutcome> DecodeOutcome(const QByteArray& fields);

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <cups/cups.h>
 #include <memory>
+#include <new>
 
 namespace {
 struct JobState {
@@ -11,6 +12,9 @@ struct JobState {
     const JobLogins& logins;
     // The last password given, kept for libcups until it asks again.
     QByteArray password;
+    // Memory ran out while the user was asked: told once libcups has returned, since no
+    // exception may cross it.
+    bool outOfMemory = false;
 };
 
 // Called while libcups waits for the server: go on waiting until the deadline.
@@ -18,8 +22,7 @@ int WaitOn(http_t*, void* state) {
     return JobClock::now() < static_cast<JobState*>(state)->deadline ? 1 : 0;
 }
 
-const char* AskPassword(const char*, http_t* http, const char*, const char*, void* data) {
-    auto& state = *static_cast<JobState*>(data);
+const char* AskPasswordOf(JobState& state, http_t* http) {
     char host[256] = "";
     if (http)
         httpGetHostname(http, host, sizeof host);
@@ -35,6 +38,16 @@ const char* AskPassword(const char*, http_t* http, const char*, const char*, voi
     return state.password.constData();
 }
 
+const char* AskPassword(const char*, http_t* http, const char*, const char*, void* data) {
+    auto& state = *static_cast<JobState*>(data);
+    try {
+        return AskPasswordOf(state, http);
+    } catch (const std::bad_alloc&) {
+        state.outOfMemory = true;
+        return nullptr;
+    }
+}
+
 int Milliseconds(const JobState& state) {
     return std::max(0, int(std::chrono::duration_cast<std::chrono::milliseconds>(state.deadline -
                                                                                  JobClock::now())
@@ -46,6 +59,10 @@ struct DestFree {
 };
 struct InfoFree {
     void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+// libcups asks no more once the job's state is gone.
+struct PasswordCallbackReset {
+    void operator()(JobState*) const { cupsSetPasswordCB2(nullptr, nullptr); }
 };
 struct HttpClose {
     void operator()(http_t* connection) const { httpClose(connection); }
@@ -89,7 +106,10 @@ bool Send(JobState& state, const QString& printer, const QByteArray& document,
     if (cupsWriteRequestData(connection.get(), document.constData(), size_t(document.size())) !=
         HTTP_STATUS_CONTINUE)
         return false;
-    return Ok(cupsFinishDestDocument(connection.get(), dest.get(), info.get()));
+    // libcups gives the last status it saw when the connection ends before the answer, which
+    // is that of the job's creation: the job was taken only if an answer came.
+    const ipp_status_t finished = cupsFinishDestDocument(connection.get(), dest.get(), info.get());
+    return httpGetStatus(connection.get()) == HTTP_STATUS_OK && Ok(finished);
 }
 } // namespace
 
@@ -125,7 +145,9 @@ bool SendJob(const QString& printer, const QByteArray& document,
              const JobLogins& logins) {
     JobState state{JobClock::now() + bound, bound, logins, {}};
     cupsSetPasswordCB2(AskPassword, &state);
+    const std::unique_ptr<JobState, PasswordCallbackReset> callback(&state);
     const bool taken = Send(state, printer, document, options);
-    cupsSetPasswordCB2(nullptr, nullptr);
+    if (state.outOfMemory)
+        throw std::bad_alloc();
     return taken;
 }

@@ -37,7 +37,7 @@ struct JobLogins {
     std::function<void()> answered;
 };
 
-// True when the server took the whole job.
+// True when the server took the whole job. Throws std::bad_alloc when memory runs out.
 bool SendJob(const QString& printer, const QByteArray& document,
              const std::vector<JobOption>& options, std::chrono::milliseconds bound,
              const JobLogins& logins);

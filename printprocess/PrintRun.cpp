@@ -71,14 +71,9 @@ private:
 int SendPage(MessageSocket& socket, QPrinter& printer, const PrintSettings& chosen,
              const PrintPage& page, const PrintRunFences& fences,
              std::chrono::milliseconds jobBound) {
-    QByteArray document;
-    try {
-        ApplySettings(chosen, printer, fences.optionsKey);
-        document = PageDocument(page.image, page.screenPixelsPerInch, printer.pageLayout(),
-                                printer.resolution());
-    } catch (const std::bad_alloc&) {
-        return Fail(socket, PrintFailureKind::OutOfMemory, SystemMessages::OutOfMemory);
-    }
+    ApplySettings(chosen, printer, fences.optionsKey);
+    const QByteArray document = PageDocument(page.image, page.screenPixelsPerInch,
+                                             printer.pageLayout(), printer.resolution());
     const JobLogins logins{
         [](const QString& server, const QString& user) -> std::optional<Login> {
             const std::optional<ServerLogin> login = AskForLogin(nullptr, server, user);
@@ -144,11 +139,20 @@ int RunPrint(MessageSocket& socket, const PrintRunFences& fences,
     const bool supported = !QPrinterInfo::printerInfo(chosen.printerName).isNull();
     if (!Tell(socket, Encode(PrintConfirmation{chosen, supported})))
         return 1;
-    const std::optional<PrintMessage> answer = socket.Receive(-1);
-    if (!answer || answer->type != PrintMessageType::Page)
+    // Told without a further allocation when memory runs out.
+    const QByteArray outOfMemory = Encode(PrintOutcome{
+        PrintOutcomeKind::Failed, PrintFailureKind::OutOfMemory, SystemMessages::OutOfMemory});
+    try {
+        const std::optional<PrintMessage> answer = socket.Receive(-1);
+        if (!answer || answer->type != PrintMessageType::Page)
+            return 0;
+        const std::optional<PrintPage> page = DecodePage(answer->fields);
+        if (!page)
+            return 1;
+        return SendPage(socket, printer, chosen, *page, fences, jobBound);
+    } catch (const std::bad_alloc&) {
+        // Whether the page's image was coming in, read, drawn or sent.
+        Tell(socket, outOfMemory);
         return 0;
-    const std::optional<PrintPage> page = DecodePage(answer->fields);
-    if (!page)
-        return 1;
-    return SendPage(socket, printer, chosen, *page, fences, jobBound);
+    }
 }

@@ -17,7 +17,16 @@ The ways a server misbehaves (BEHAVIOURS):
 - "trickle": a 200 to everything whose body comes a byte every 4 s;
 - "error": HTTP 500 to everything;
 - "hold-job": passes everything on but a request that carries a job's document (Print-Job or
-  Send-Document), which it reads and never answers; the event "held" tells it came.
+  Send-Document), which it reads and never answers; the event "held" tells it came;
+- "close-in-document", "die-in-document", "close-before-answer", "die-before-answer": pass
+  everything on but a request that carries a job's document, which goes nowhere: the server
+  takes its first bytes ("in-document": the event "document started"; it reads no more, and
+  its small receive window keeps the rest with the sender) or all of it ("before-answer":
+  "document taken"), waits VANISH_AFTER seconds and vanishes without an answer: "close" closes
+  that connection, "die" closes every connection and stops listening, as a server that died.
+  The event "vanished" tells it happened; "vanished with the document unfinished" also, when
+  the document's end had not come by then (the system resets a connection closed with bytes
+  unread: the sender's next write or read fails).
 
 Each connection is served by a thread of its own; closing the server closes every connection
 and ends them. Only the standard library is used."""
@@ -27,9 +36,16 @@ import struct
 import threading
 import time
 
+VANISHING = ("close-in-document", "die-in-document", "close-before-answer", "die-before-answer")
 BEHAVIOURS = ("no-ppd", "slow", "silent-after-first", "redirect", "trickle", "error",
-              "hold-job")
-PROXIES = {"no-ppd", "slow", "silent-after-first", "hold-job"}
+              "hold-job") + VANISHING
+PROXIES = {"no-ppd", "slow", "silent-after-first", "hold-job", *VANISHING}
+VANISH_AFTER = 3.0
+# The receive buffer of a vanishing server's connections: small, so that most of a document the
+# server stops reading stays with the sender.
+VANISHING_RECEIVE_BUFFER = 4096
+# What a vanishing server reads of a document before it stops, "in-document".
+DOCUMENT_START = 1024
 SLOW_ANSWER_DELAY = 3.0
 TRICKLE_INTERVAL = 4.0
 # IPP operations that carry a job's document.
@@ -135,6 +151,24 @@ def _read_body(reader, message, until_close=False):
         message.body = message.payload = reader.rest()
 
 
+def _operation(reader, request):
+    """The IPP operation of a request, read from the start of its body without taking it."""
+    if "chunked" in request.header("transfer-encoding").lower():
+        while b"\r\n" not in reader.buffer:
+            reader._more()
+        size_line = reader.buffer.split(b"\r\n", 1)[0]
+        start = len(size_line) + 2
+        if int(size_line.split(b";")[0].strip() or b"0", 16) < 4:
+            return None
+    elif int(request.header("content-length") or 0) >= 4:
+        start = 0
+    else:
+        return None
+    while len(reader.buffer) < start + 4:
+        reader._more()
+    return struct.unpack(">H", reader.buffer[start + 2:start + 4])[0]
+
+
 def _answer_has_body(request, answer):
     status = int(answer.first_line.split()[1])
     return not (request.first_line.startswith("HEAD ") or status < 200 or status in (204, 304))
@@ -159,6 +193,10 @@ class MisbehavingServer:
     def __enter__(self):
         self._listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self._listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        if self.behaviour in VANISHING:
+            # Taken on by the connections it accepts.
+            self._listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF,
+                                      VANISHING_RECEIVE_BUFFER)
         self._listener.bind(("127.0.0.1", 0))
         self._listener.listen(64)
         self.port = self._listener.getsockname()[1]
@@ -173,6 +211,12 @@ class MisbehavingServer:
 
     def close(self):
         self._closing.set()
+        self._close_all()
+        self._accepting.join(5)
+
+    def _close_all(self):
+        """Stops listening and closes every connection (the system resets one with bytes
+        unread, as it does for a process that ends)."""
         try:
             self._listener.shutdown(socket.SHUT_RDWR)
         except OSError:
@@ -186,7 +230,6 @@ class MisbehavingServer:
             except OSError:
                 pass
             connection.close()
-        self._accepting.join(5)
 
     # -- what happened ---------------------------------------------------------------------
 
@@ -296,6 +339,30 @@ class MisbehavingServer:
         self.note("answered alone")
         return None
 
+    def _vanish(self, client, reader, request):
+        """Takes the start or the whole of the document, then vanishes without an answer."""
+        if self.behaviour.endswith("in-document"):
+            while len(reader.buffer) < DOCUMENT_START:
+                reader._more()
+            self.note("document started")
+        else:
+            _read_body(reader, request)
+            self.note("document taken")
+        if self._closing.wait(VANISH_AFTER):
+            return False
+        unfinished = (self.behaviour.endswith("in-document")
+                      and not reader.buffer.endswith(b"\r\n0\r\n\r\n"))
+        if self.behaviour.startswith("die"):
+            self._closing.set()
+            self._close_all()
+        else:
+            client.shutdown(socket.SHUT_RDWR)
+            client.close()
+        if unfinished:
+            self.note("vanished with the document unfinished")
+        self.note("vanished")
+        return False
+
     def _pass_on(self, client, reader, upstream, upstream_reader, request):
         """One request to the real server and its answer back; False when the connection
         ends after it."""
@@ -305,6 +372,9 @@ class MisbehavingServer:
         upstream.sendall(request.head_with({"expect": None}))
         if expects_continue:
             client.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
+        if self.behaviour in VANISHING:
+            if _operation(reader, request) in (PRINT_JOB, SEND_DOCUMENT):
+                return self._vanish(client, reader, request)
         _read_body(reader, request)
         if (self.behaviour == "hold-job" and len(request.payload) >= 4
                 and struct.unpack(">H", request.payload[2:4])[0] in (PRINT_JOB, SEND_DOCUMENT)):

@@ -6,7 +6,6 @@ system's error code and description), and Alt+C ends the program within a second
 program waits as after it."""
 
 import os
-import subprocess
 import time
 import unittest
 
@@ -15,6 +14,7 @@ import print_system as ps
 from accessibility_bus import AccessibilityBus
 from print_servers import MisbehavingServer
 from session import Session, main, wait_until
+from window_paints import assert_paints_again
 
 OUTCOME_WITHIN = 15.0  # seconds from Alt+P to the dialog or the failure box
 REPAINT_AT = (4.0, 12.0)  # seconds after Alt+P at which the window is uncovered
@@ -23,11 +23,6 @@ REPAINT_AT = (4.0, 12.0)  # seconds after Alt+P at which the window is uncovered
 REPAINT_WITHIN = 4.0
 CLOSED_WITHIN = 1.0
 CLOSE_AT = 3.0  # seconds after Alt+P at which Alt+C is pressed in the closing tests
-# The left of the image area, where neither the print dialog nor a failure box (both centred
-# on the screen) stands; the cover lies inside it (screen coordinates; the client area is at
-# (3, 30)).
-CHECKED_AREA = (mw.IMAGE_AREA[0], mw.IMAGE_AREA[1], 200, mw.IMAGE_AREA[3])
-COVER_GEOMETRY = "120x120+50+150"
 
 # Server, and whether Qt's dialog may come at all: a server that answers the printer's question
 # might let a dialog come; one that answers nothing usable must give the failure box.
@@ -39,10 +34,6 @@ SERVERS = (
     ("trickle", "trickle", False),
     ("error", "error", False),
 )
-
-
-def checked_area(shot):
-    return shot.crop(*CHECKED_AREA).rgb
 
 
 class MisbehavingServerTest(unittest.TestCase):
@@ -69,29 +60,16 @@ class MisbehavingServerTest(unittest.TestCase):
         return None
 
     def assert_repaints(self, when):
-        """Maps a window over the checked area and removes it; the area must show the picture
-        again, which only a window that paints can do."""
-        cover = subprocess.Popen(
-            ["xmessage", "-geometry", COVER_GEOMETRY, "cover"],
-            env=self.session.environment, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Covers part of the picture and uncovers it: the window must paint it again
+        (window_paints.py)."""
+        covered = time.monotonic()
         try:
-            self.session.wait_window("xmessage", 5)
-            self.session.wait_for_shot(
-                self.window, lambda shot: checked_area(shot) != checked_area(self.shown),
-                f"the cover over the picture at {when:.0f} s", "covered", 5)
-        finally:
-            cover.kill()
-            cover.wait()
-        uncovered = time.monotonic()
-        try:
-            self.session.wait_for_shot(
-                self.window, lambda shot: checked_area(shot) == checked_area(self.shown),
-                f"the picture painted again at {when:.0f} s", "uncovered", REPAINT_WITHIN)
-        except TimeoutError:
+            assert_paints_again(self.session, self.window, self.shown, REPAINT_WITHIN,
+                                f"the picture at {when:.0f} s")
+        except AssertionError:
             self.fail(f"{self.server.behaviour}: the window did not paint again within "
-                      f"{REPAINT_WITHIN} s of being uncovered {uncovered - self.pressed:.1f} s "
-                      "after Alt+P")
+                      f"{REPAINT_WITHIN} s of being uncovered (covered {covered - self.pressed:.1f}"
+                      " s after Alt+P)")
 
     def assert_closes(self):
         self.session.focus(self.window)

@@ -1,15 +1,34 @@
 #include "PrintRunHarness.h"
 
 #include <QPainter>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
 namespace {
 constexpr int MessageWaitMilliseconds = 60000;
 
+// Writes the bytes straight from their array, without the socket's queue, which copies what it
+// has not written yet.
+void SendDirectly(int descriptor, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        pollfd ready{descriptor, POLLOUT, 0};
+        poll(&ready, 1, MessageWaitMilliseconds);
+        const ssize_t written =
+            send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        if (written > 0)
+            sent += written;
+    }
+}
+
 void PlayTheWindow(int descriptor, const RunSetup& setup, RunRecord& record) {
     MessageSocket window(descriptor);
+    std::shared_ptr<void> pageSent;
     window.Queue(Encode(PrintRequest{0, QRect(0, 0, 1024, 768), setup.current}));
     if (!window.Flush())
         return;
@@ -20,7 +39,11 @@ void PlayTheWindow(int descriptor, const RunSetup& setup, RunRecord& record) {
             break;
         case PrintMessageType::Confirmed:
             record.confirmed = DecodeConfirmation(message->fields);
-            if (setup.sendPage)
+            if (setup.sendPage && setup.beforePage) {
+                const QByteArray page = Encode(PrintPage{setup.page, 96});
+                pageSent = setup.beforePage();
+                SendDirectly(window.Descriptor(), page);
+            } else if (setup.sendPage)
                 window.Queue(Encode(PrintPage{setup.page, 96}));
             else
                 window.Queue(Encode(PrintMessageType::Stop));

@@ -8,6 +8,8 @@
 #include "PrintRun.h"
 
 #include <QImage>
+#include <functional>
+#include <memory>
 #include <optional>
 
 struct RunRecord {
@@ -25,6 +27,9 @@ struct RunSetup {
     std::chrono::milliseconds jobBound{14000};
     // The window's answer to the confirmation: the page, or Stop.
     bool sendPage = true;
+    // Called on the window's side with the page's message made, just before it is sent; what
+    // it returns lives until the print has told how it ended.
+    std::function<std::shared_ptr<void>()> beforePage;
 };
 
 // Runs the print; the ModalScript that answers its dialogs must exist already.

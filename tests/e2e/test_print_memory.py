@@ -1,0 +1,134 @@
+"""Memory running out in the print process while the job is made, under a real limit: once the
+print dialog is on the screen, the print process's address space is limited (prlimit) to what
+it is then, so that the page's image the window sends cannot come in, nor the page be drawn.
+The window tells "メモリが足りません" in one failure box, goes on, and nothing is left in its
+TMPDIR. Beside it, a print process that dies otherwise (killed while its job waits at a server
+that holds it) is told with the system's error, never as memory running out."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+import main_window as mw
+import print_system as ps
+from accessibility_bus import AccessibilityBus
+from print_servers import MisbehavingServer
+from session import Session, main, wait_until
+from window_paints import assert_paints_again
+
+PRINT_PROCESS = "nubireka-print"
+OUT_OF_MEMORY = "メモリが足りません."
+# The stream to a print process that died broke: EPIPE, with its description.
+BROKEN_STREAM = re.compile(r"Win32 エラー。コード : 32\.\n\S.*\.\Z", re.S)
+BOX_WITHIN = 20.0
+REPAINT_WITHIN = 4.0
+
+
+def leftovers(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, folders, files in os.walk(folder) for name in folders + files)
+
+
+def print_process_of(program):
+    """The id of the program's print process."""
+    with open(f"/proc/{program}/task/{program}/children") as children:
+        for pid in children.read().split():
+            with open(f"/proc/{pid}/comm") as name:
+                if name.read().strip() == PRINT_PROCESS[:15]:
+                    return int(pid)
+    return None
+
+
+def address_space(pid):
+    with open(f"/proc/{pid}/statm") as pages:
+        return int(pages.read().split()[0]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def limit_address_space(pid):
+    """Limits the process's address space to its size now: it can grow no more."""
+    subprocess.run(["prlimit", f"--pid={pid}", f"--as={address_space(pid)}:"], check=True,
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+
+
+# Name, the proxy in front of the tests' CUPS server (None: none), what is done to the print
+# process, and the box's text, matched.
+FAULTS = (
+    ("its_address_space_full_once_the_dialog_shows", None, "limit",
+     lambda text: text == OUT_OF_MEMORY),
+    ("killed_while_its_job_waits", "hold-job", "kill",
+     lambda text: BROKEN_STREAM.match(text) is not None),
+)
+
+
+class PrintProcessFaultTest(unittest.TestCase):
+    def check(self, proxy, fault, expected):
+        if "CUPS_SERVER" not in os.environ:
+            self.skipTest("no print server of the tests' own (CTest gives one: CUPS_SERVER)")
+        session = self.enterContext(Session())
+        bus = self.enterContext(AccessibilityBus(session))
+        temporary = ps.short_folder("nubireka-tmpdir-")
+        self.addCleanup(shutil.rmtree, temporary, ignore_errors=True)
+        session.environment["TMPDIR"] = temporary
+        if proxy:
+            server = self.enterContext(MisbehavingServer(proxy,
+                                                         upstream=os.environ["CUPS_SERVER"]))
+            session.environment["CUPS_SERVER"] = server.name
+        window = session.start_program()
+        shown = mw.draw(session, window, "AB12")
+        session.focus(window)
+        session.key("alt+p")
+        dialog = session.wait_window(ps.PRINT_DIALOG, 30)
+        printing = print_process_of(session.program.pid)
+        self.assertIsNotNone(printing, "no print process beside the dialog")
+        if fault == "limit":
+            limit_address_space(printing)
+        session.focus(dialog)
+        session.key("Return")
+        if fault == "kill":
+            server.wait_for("held", 30)
+            os.kill(printing, signal.SIGKILL)
+        try:
+            wait_until(lambda: session.find_windows(ps.FAILURE_TITLE), BOX_WITHIN, 0.1,
+                       "the failure box")
+        except TimeoutError:
+            self.fail(f"{fault}: no failure box within {BOX_WITHIN} s: "
+                      f"{session.program_output()}")
+        texts = wait_until(lambda: ps.failure_texts(bus), 10, 0.2,
+                           "the failure box on the accessibility bus")
+        self.assertEqual(len(texts), 1, f"{fault}: {texts}")
+        self.assertTrue(any(expected(text) for text in texts[0]),
+                        f"{fault}: the box says {texts[0]}")
+        if fault != "limit":
+            self.assertNotIn(OUT_OF_MEMORY, texts[0])
+        self.assertTrue(session.is_running(), session.program_output())
+        assert_paints_again(session, window, shown, REPAINT_WITHIN,
+                            f"{fault}: the window beside the failure box")
+        self.assertEqual(leftovers(temporary), [], f"{fault}: left in TMPDIR")
+
+        session.focus(session.wait_window(ps.FAILURE_TITLE))
+        session.key("Return")
+        wait_until(lambda: not session.find_windows(ps.FAILURE_TITLE),
+                   what="the failure box to close")
+        time.sleep(2)
+        self.assertFalse(session.find_windows(ps.FAILURE_TITLE), f"{fault}: a second box")
+        self.assertTrue(session.is_running(), session.program_output())
+        session.focus(window)
+        session.key("alt+c")
+        self.assertEqual(session.wait_exit(5), 0, session.program_output())
+        self.assertEqual(leftovers(temporary), [], f"{fault}: left in TMPDIR at the end")
+
+
+def _add_cases():
+    for name, proxy, fault, expected in FAULTS:
+        setattr(PrintProcessFaultTest, f"test_a_print_process_{name}_is_told_once",
+                lambda self, p=proxy, f=fault, e=expected: self.check(p, f, e))
+
+
+_add_cases()
+
+if __name__ == "__main__":
+    main()
