@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "SystemMessages.h"
+#include "WindowStyle.h"
 
 QImage CaptureWindowImage(const PrintedWindow& window) {
     // The image controls show a change only at the next turn of the event loop; the capture shows
@@ -12,6 +13,8 @@ QImage CaptureWindowImage(const PrintedWindow& window) {
     if (image.isNull())
         throw EOutOfMemory(SystemMessages::OutOfMemory);
     image.fill(window.background);
+    // The cursor blinking in the pattern box is no part of what the window shows of it.
+    const TextCursorsLeftOut noCursors;
     window.clientArea.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
