@@ -20,6 +20,8 @@ void PlayTheWindow(int descriptor, const RunSetup& setup, RunRecord& record) {
             break;
         case PrintMessageType::Confirmed:
             record.confirmed = DecodeConfirmation(message->fields);
+            if (setup.whenConfirmed)
+                setup.whenConfirmed();
             if (setup.sendPage)
                 window.Queue(Encode(PrintPage{setup.page, 96}));
             else

@@ -8,6 +8,7 @@
 #include "PrintRun.h"
 
 #include <QImage>
+#include <functional>
 #include <optional>
 
 struct RunRecord {
@@ -25,6 +26,9 @@ struct RunSetup {
     std::chrono::milliseconds jobBound{14000};
     // The window's answer to the confirmation: the page, or Stop.
     bool sendPage = true;
+    // Runs once the dialog is confirmed, before the window answers: what the print system does
+    // between the dialog and the job.
+    std::function<void()> whenConfirmed;
 };
 
 // Runs the print; the ModalScript that answers its dialogs must exist already.
