@@ -22,10 +22,18 @@ sigset_t DeathSignalSet() {
     return set;
 }
 
-// The same signal from anyone else while the parent lives ends the process as it asks, and the
-// folder is left to the parent, which removes it once the process is gone.
-[[noreturn]] void EndBySignal(pid_t parent) {
-    if (getppid() != parent)
+// The kernel's notice comes in the dying parent's name (the parent itself ends this process with
+// SIGKILL, never with this signal). It may come while the parent still counts as this process's
+// parent: the thread that started this process may end before the parent's other threads, and
+// the process is handed to one of those first. The same signal from anyone else while the parent
+// lives ends the process as it asks, and the folder is left to the parent, which removes it once
+// the process is gone.
+bool ParentDies(const siginfo_t& arrival, pid_t parent) {
+    return (arrival.si_code == SI_USER && arrival.si_pid == parent) || getppid() != parent;
+}
+
+[[noreturn]] void EndBySignal(bool removeFolder) {
+    if (removeFolder)
         heldFolder->Remove();
     std::signal(DeathSignal, SIG_DFL);
     const sigset_t death = DeathSignalSet();
@@ -36,10 +44,10 @@ sigset_t DeathSignalSet() {
 
 void WaitForTheSignal(pid_t parent) {
     const sigset_t death = DeathSignalSet();
-    int arrived = 0;
-    while (sigwait(&death, &arrived) != 0) {
+    siginfo_t arrival{};
+    while (sigwaitinfo(&death, &arrival) < 0) {
     }
-    EndBySignal(parent);
+    EndBySignal(ParentDies(arrival, parent));
 }
 } // namespace
 
