@@ -1,6 +1,7 @@
 #include "PrintProcess.h"
 
 #include "Exception.h"
+#include "PrintProcessFolder.h"
 #include "SystemErrorDescription.h"
 #include "SystemMessages.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -31,10 +31,10 @@ constexpr int ChildSocket = 3;
 }
 
 QString MakeTemporaryFolder() {
-    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/nubireka-print-XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    const QByteArray folder = MakePrintProcessFolder(QDir::tempPath().toLocal8Bit());
+    if (folder.isEmpty())
         FailWithSystemError(errno);
-    return QString::fromLocal8Bit(pattern);
+    return QString::fromLocal8Bit(folder);
 }
 
 // The environment of the program with TMPDIR set to the process's own folder.

@@ -3,7 +3,8 @@
 // The print process: the program's own helper that shows the print dialog and sends the job, so
 // that nothing the print system does holds the window. Started for one print with a socket to
 // talk over and a temporary folder of its own (its TMPDIR); ended with its owner, and the folder
-// removed, whatever ends it. It ends itself when the program that started it dies.
+// removed, whatever ends it. It ends itself when the program that started it dies, and removes
+// its folder then.
 
 #include "MessageSocket.h"
 #include "TerminationSignals.h"

@@ -1,36 +1,34 @@
-// The print process: started by the program for one print, with its socket on descriptor 3. It
-// ends when the program that started it ends, however that ends.
+// The print process: started by the program for one print, with its socket on descriptor 3 and a
+// temporary folder of its own as TMPDIR. It ends when the program that started it ends, however
+// that ends, and then removes that folder.
 
 #include "MessageSocket.h"
+#include "ParentDeath.h"
 #include "PrintRun.h"
 #include "QtTranslation.h"
 #include "TPrintDialog.h"
 #include "WindowStyle.h"
 
 #include <QApplication>
-#include <csignal>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 constexpr int SocketDescriptor = 3;
 
-// The program at the socket's other end is the one that started this process, and this process
-// dies with it: a parent that died before the request is seen as a parent of another id.
-bool BoundToParent() {
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
-        return false;
+// The program at the socket's other end, which started this process; -1 when unknown.
+pid_t SocketPeer() {
     ucred peer{};
     socklen_t length = sizeof peer;
     if (getsockopt(SocketDescriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
-        return false;
-    return peer.pid == getppid();
+        return -1;
+    return peer.pid;
 }
 } // namespace
 
 int main(int argumentCount, char** arguments) {
-    if (!BoundToParent())
+    const pid_t parent = SocketPeer();
+    if (parent <= 0 || !EndWithParent(parent, qgetenv("TMPDIR")))
         return 1;
     // The same scale as the program's window.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

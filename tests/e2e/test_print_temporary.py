@@ -1,9 +1,11 @@
 """What printing leaves in the temporary folder and what it needs of it. The program gets a
-TMPDIR of the test's own. Ended by SIGTERM, SIGHUP or SIGINT while its job waits at a server
-that holds it (a proxy of the test's own in front of the tests' CUPS server that never answers
-the request carrying the job's document), the program ends by that signal, nothing of it runs
-on, and its TMPDIR is empty. With TMPDIR on a full file system (a small tmpfs in a user and
-mount namespace of the program's own), printing still works: nothing needs to be written."""
+TMPDIR of the test's own. Ended by a signal while its print dialog is open, or while its job
+waits at a server that holds it (a proxy of the test's own in front of the tests' CUPS server
+that never answers the request carrying the job's document), the program ends by that signal,
+nothing of it runs on, and its TMPDIR is empty: SIGTERM, SIGHUP and SIGINT let the program remove
+what it made; after SIGKILL its print process, which dies with it, removes its own folder. With
+TMPDIR on a full file system (a small tmpfs in a user and mount namespace of the program's own),
+printing still works: nothing needs to be written."""
 
 import os
 import shutil
@@ -17,6 +19,7 @@ from print_servers import MisbehavingServer
 from session import Session, main, wait_until
 
 DEFAULT_QUEUE = "nubireka-pdf"  # the default queue of the tests' CUPS server
+PRINT_PROCESS_FOLDER = "nubireka-print-"  # the start of the print process's TMPDIR's name
 # Runs the program (the words after the folder) with a full 64 KiB tmpfs over the folder, in a
 # user and mount namespace of its own: no root needed, and the mount ends with the program.
 FULL_FOLDER_LAUNCHER = [
@@ -58,15 +61,27 @@ class PrintTemporaryFolderTest(unittest.TestCase):
         self.session.focus(self.session.wait_window(ps.PRINT_DIALOG, 30))
         self.session.key("Return")
 
-    def check_signal(self, number):
-        server = self.enterContext(MisbehavingServer("hold-job",
-                                                     upstream=os.environ["CUPS_SERVER"]))
-        self.session.environment["CUPS_SERVER"] = server.name
+    def end_while(self, moment, number):
+        """Ends the program by the signal while its dialog is open ("dialog") or while its job
+        waits at a server that holds it ("job"); then nothing of it may run on or stay in
+        TMPDIR."""
+        if moment == "job":
+            server = self.enterContext(MisbehavingServer("hold-job",
+                                                         upstream=os.environ["CUPS_SERVER"]))
+            self.session.environment["CUPS_SERVER"] = server.name
         self.window = self.session.start_program()
         mw.draw(self.session, self.window, "AB12")
-        self.print_with_return()
-        server.wait_for("held", 30)
-        time.sleep(1)  # the job's document sent on, the answer awaited
+        if moment == "job":
+            self.print_with_return()
+            server.wait_for("held", 30)
+            time.sleep(1)  # the job's document sent on, the answer awaited
+        else:
+            self.session.focus(self.window)
+            self.session.key("alt+p")
+            self.session.wait_window(ps.PRINT_DIALOG, 30)
+        self.assertTrue([name for name in os.listdir(self.temporary)
+                         if name.startswith(PRINT_PROCESS_FOLDER)],
+                        "no temporary folder of the print process")
         self.assertTrue(self.session.is_running(), self.session.program_output())
         self.session.program.send_signal(number)
         code = self.session.wait_exit(10)
@@ -75,15 +90,6 @@ class PrintTemporaryFolderTest(unittest.TestCase):
         wait_until(lambda: not processes_in(self.session.folder), 5, 0.1,
                    "every process of the program to end")
         self.assertEqual(leftovers(self.temporary), [], f"left in TMPDIR after {name}")
-
-    def test_sigterm_while_the_job_waits_leaves_nothing(self):
-        self.check_signal(signal.SIGTERM)
-
-    def test_sighup_while_the_job_waits_leaves_nothing(self):
-        self.check_signal(signal.SIGHUP)
-
-    def test_sigint_while_the_job_waits_leaves_nothing(self):
-        self.check_signal(signal.SIGINT)
 
     def test_prints_with_the_temporary_folder_full(self):
         socket = os.environ["CUPS_SERVER"]
@@ -108,6 +114,19 @@ class PrintTemporaryFolderTest(unittest.TestCase):
         self.session.focus(self.window)
         self.session.key("alt+c")
         self.assertEqual(self.session.wait_exit(20), 0)
+
+
+# The signal and the moment of each ending: one test each.
+ENDINGS = {
+    "sigterm_while_the_job_waits": (signal.SIGTERM, "job"),
+    "sighup_while_the_job_waits": (signal.SIGHUP, "job"),
+    "sigint_while_the_job_waits": (signal.SIGINT, "job"),
+    "sigkill_while_the_dialog_is_open": (signal.SIGKILL, "dialog"),
+    "sigkill_while_the_job_waits": (signal.SIGKILL, "job"),
+}
+for _name, (_number, _moment) in ENDINGS.items():
+    setattr(PrintTemporaryFolderTest, f"test_{_name}_leaves_nothing",
+            lambda self, number=_number, moment=_moment: self.end_while(moment, number))
 
 
 if __name__ == "__main__":

@@ -39,6 +39,8 @@ void PlayTheWindow(int descriptor, const RunSetup& setup, RunRecord& record) {
             break;
         case PrintMessageType::Confirmed:
             record.confirmed = DecodeConfirmation(message->fields);
+            if (setup.whenConfirmed)
+                setup.whenConfirmed();
             if (setup.sendPage && setup.beforePage) {
                 const QByteArray page = Encode(PrintPage{setup.page, 96});
                 pageSent = setup.beforePage();

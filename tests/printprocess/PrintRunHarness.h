@@ -30,6 +30,9 @@ struct RunSetup {
     // Called on the window's side with the page's message made, just before it is sent; what
     // it returns lives until the print has told how it ended.
     std::function<std::shared_ptr<void>()> beforePage;
+    // Runs once the dialog is confirmed, before the window answers: what the print system does
+    // between the dialog and the job.
+    std::function<void()> whenConfirmed;
 };
 
 // Runs the print; the ModalScript that answers its dialogs must exist already.

@@ -173,18 +173,31 @@ struct Refusal {
 
 class RefusedJobTest : public testing::TestWithParam<Refusal> {};
 
-// The server's refusal is read from the job's own calls: one failure, nothing printed.
+// The server's refusal is read from the job's own calls: one failure, nothing printed. The queue
+// refuses once the dialog is confirmed, before the job is created: CUPS does not list a queue
+// that refuses the user at all, so a refusal that came first would leave nothing to choose.
 TEST_P(RefusedJobTest, FailsOnceAsAnInvalidPrinter) {
     const Refusal& refusal = GetParam();
-    Administer(refusal.tool, refusal.refuse);
-    const RunRecord record = ConfirmedPrint({}, OtherQueue);
+    const size_t before = Jobs(OtherQueue).size();
+    ModalScript answers({ConfirmPrint(OtherQueue)});
+    RunSetup setup;
+    setup.page = TestWindowImage();
+    setup.whenConfirmed = [&] { Administer(refusal.tool, refusal.refuse); };
+    const RunRecord record = RunOnePrint(setup);
     Administer(refusal.restoringTool, refusal.restore);
+    EXPECT_TRUE(answers.AllAnswered());
+    ASSERT_TRUE(record.confirmed.has_value());
+    EXPECT_EQ(record.confirmed->chosen.printerName, OtherQueue);
     ASSERT_TRUE(record.outcome.has_value());
     EXPECT_EQ(record.outcome->kind, PrintOutcomeKind::Failed);
     EXPECT_EQ(record.outcome->failure, PrintFailureKind::Printer);
     EXPECT_EQ(record.outcome->text, SystemMessages::PrinterNotValid);
-    const size_t before = Jobs(OtherQueue).size();
-    ExpectPrinted(ConfirmedPrint({}, OtherQueue));
+    EXPECT_EQ(Jobs(OtherQueue).size(), before);
+    // The queue takes the same job again once the refusal is withdrawn.
+    answers.Then(ConfirmPrint(OtherQueue));
+    setup.whenConfirmed = {};
+    ExpectPrinted(RunOnePrint(setup));
+    EXPECT_TRUE(answers.AllAnswered());
     EXPECT_TRUE(WaitForNextJob(OtherQueue, before).has_value());
 }
 
