@@ -1,3 +1,4 @@
+#include "ApplicationFontAside.h"
 #include "DescriptorLimit.h"
 #include "FailingAllocations.h"
 #include "FailureGuard.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <atomic>
 #include <cstdlib>
@@ -141,11 +141,8 @@ TEST(FailureGuard, ShowsAnEscapingFailureOnceAndLetsTheProgramGoOn) {
 // Once the program has set the application's font, Qt no longer gives new windows the
 // desktop's: the box still comes in it.
 TEST(FailureBox, ComesInTheDesktopsFontWhateverTheApplicationsFontHasBeen) {
-    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QFont other(QStringLiteral("IPAPGothic"));
-    other.setPixelSize(23);
-    ASSERT_NE(other, desktop);
-    QApplication::setFont(other);
+    const ApplicationFontAside aside;
+    ASSERT_TRUE(ApplicationFontAside::Aside());
     QFont shown;
     ModalScript answers({[&](QWidget& box) {
         shown = box.font();
@@ -153,8 +150,8 @@ TEST(FailureBox, ComesInTheDesktopsFontWhateverTheApplicationsFontHasBeen) {
     }});
     ShowFailure(EFCreateError(SystemMessages::CannotCreateFile(QStringLiteral("/x/y.bmp"))));
     EXPECT_TRUE(answers.AllAnswered());
-    EXPECT_EQ(shown, desktop);
-    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(shown, ApplicationFontAside::Desktop());
+    EXPECT_FALSE(ApplicationFontAside::Aside());
 }
 
 TEST(FailureGuard, NeverShowsTheSilentAbort) {

@@ -16,21 +16,15 @@ import unittest
 import main_window as mw
 import print_system as ps
 from accessibility_bus import AccessibilityBus
+from print_failure import assert_told_once
 from print_servers import MisbehavingServer
-from session import Session, main, wait_until
-from window_paints import assert_paints_again
+from session import Session, main
 
 PRINT_PROCESS = "nubireka-print"
 OUT_OF_MEMORY = "メモリが足りません."
 # The stream to a print process that died broke: EPIPE, with its description.
 BROKEN_STREAM = re.compile(r"Win32 エラー。コード : 32\.\n\S.*\.\Z", re.S)
 BOX_WITHIN = 20.0
-REPAINT_WITHIN = 4.0
-
-
-def leftovers(folder):
-    return sorted(os.path.relpath(os.path.join(root, name), folder)
-                  for root, folders, files in os.walk(folder) for name in folders + files)
 
 
 def print_process_of(program):
@@ -91,35 +85,13 @@ class PrintProcessFaultTest(unittest.TestCase):
         if fault == "kill":
             server.wait_for("held", 30)
             os.kill(printing, signal.SIGKILL)
-        try:
-            wait_until(lambda: session.find_windows(ps.FAILURE_TITLE), BOX_WITHIN, 0.1,
-                       "the failure box")
-        except TimeoutError:
-            self.fail(f"{fault}: no failure box within {BOX_WITHIN} s: "
-                      f"{session.program_output()}")
-        texts = wait_until(lambda: ps.failure_texts(bus), 10, 0.2,
-                           "the failure box on the accessibility bus")
-        self.assertEqual(len(texts), 1, f"{fault}: {texts}")
-        self.assertTrue(any(expected(text) for text in texts[0]),
-                        f"{fault}: the box says {texts[0]}")
-        if fault != "limit":
-            self.assertNotIn(OUT_OF_MEMORY, texts[0])
-        self.assertTrue(session.is_running(), session.program_output())
-        assert_paints_again(session, window, shown, REPAINT_WITHIN,
-                            f"{fault}: the window beside the failure box")
-        self.assertEqual(leftovers(temporary), [], f"{fault}: left in TMPDIR")
 
-        session.focus(session.wait_window(ps.FAILURE_TITLE))
-        session.key("Return")
-        wait_until(lambda: not session.find_windows(ps.FAILURE_TITLE),
-                   what="the failure box to close")
-        time.sleep(2)
-        self.assertFalse(session.find_windows(ps.FAILURE_TITLE), f"{fault}: a second box")
-        self.assertTrue(session.is_running(), session.program_output())
-        session.focus(window)
-        session.key("alt+c")
-        self.assertEqual(session.wait_exit(5), 0, session.program_output())
-        self.assertEqual(leftovers(temporary), [], f"{fault}: left in TMPDIR at the end")
+        def accepted(lines):
+            return (any(expected(text) for text in lines) and
+                    (fault == "limit" or OUT_OF_MEMORY not in lines))
+
+        assert_told_once(self, session, bus, window, shown, temporary,
+                         time.monotonic() + BOX_WITHIN, accepted, fault)
 
 
 def _add_cases():

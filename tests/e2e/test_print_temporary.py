@@ -15,6 +15,7 @@ import unittest
 
 import main_window as mw
 import print_system as ps
+from print_failure import leftovers
 from print_servers import MisbehavingServer
 from session import Session, main, wait_until
 
@@ -27,11 +28,6 @@ FULL_FOLDER_LAUNCHER = [
     'mount -t tmpfs -o size=64k nubireka-full "$1" &&'
     ' { dd if=/dev/zero of="$1/filling" bs=4096 2>/dev/null; true; } &&'
     ' shift && exec "$@"', "sh"]
-
-
-def leftovers(folder):
-    return sorted(os.path.relpath(os.path.join(root, name), folder)
-                  for root, folders, files in os.walk(folder) for name in folders + files)
 
 
 def processes_in(folder):

@@ -8,22 +8,20 @@ Alt+C ends it."""
 
 import os
 import shutil
-import time
 import unittest
 
 import main_window as mw
 import print_servers
 import print_system as ps
 from accessibility_bus import AccessibilityBus
+from print_failure import REPAINT_WITHIN, assert_told_once
 from print_servers import MisbehavingServer
-from session import Session, main, wait_until
+from session import Session, main
 from window_paints import assert_paints_again
 
 GIVEN_UP = "選択したプリンタは有効ではありません."
-REPAINT_WITHIN = 4.0
 # From the server's vanishing to the box: the job's end is read at once, not waited for.
 BOX_WITHIN = 5.0
-CLOSED_WITHIN = 1.0
 
 # Name, behaviour, and whether the program was still writing the document when the server went.
 VANISHINGS = (
@@ -32,11 +30,6 @@ VANISHINGS = (
     ("closes_before_the_final_answer", "close-before-answer", False),
     ("dies_before_the_final_answer", "die-before-answer", False),
 )
-
-
-def leftovers(folder):
-    return sorted(os.path.relpath(os.path.join(root, name), folder)
-                  for root, folders, files in os.walk(folder) for name in folders + files)
 
 
 class VanishingServerTest(unittest.TestCase):
@@ -65,39 +58,8 @@ class VanishingServerTest(unittest.TestCase):
         self.assertEqual(bool(server.happened("vanished with the document unfinished")),
                          during_document, f"{behaviour}: {server.events[-5:]}")
 
-        try:
-            wait_until(lambda: session.find_windows(ps.FAILURE_TITLE),
-                       vanished + BOX_WITHIN - time.monotonic(), 0.1, "the failure box")
-        except TimeoutError:
-            self.fail(f"{behaviour}: no failure box within {BOX_WITHIN} s of the server's "
-                      f"vanishing: {session.program_output()}")
-        texts = wait_until(lambda: ps.failure_texts(bus), 10, 0.2,
-                           "the failure box on the accessibility bus")
-        self.assertEqual(len(texts), 1, f"{behaviour}: {texts}")
-        self.assertIn(GIVEN_UP, texts[0], f"{behaviour}: the box says {texts[0]}")
-        self.assertTrue(session.is_running(), session.program_output())
-        assert_paints_again(session, window, shown, REPAINT_WITHIN,
-                            f"{behaviour}: the window beside the failure box")
-        self.assertEqual(leftovers(temporary), [], f"{behaviour}: left in TMPDIR")
-
-        box = session.wait_window(ps.FAILURE_TITLE)
-        session.focus(box)
-        session.key("Return")
-        wait_until(lambda: not session.find_windows(ps.FAILURE_TITLE),
-                   what="the failure box to close")
-        # One box: none follows the first.
-        time.sleep(2)
-        self.assertFalse(session.find_windows(ps.FAILURE_TITLE), f"{behaviour}: a second box")
-        self.assertTrue(session.is_running(), session.program_output())
-
-        session.focus(window)
-        session.key("alt+c")
-        try:
-            code = session.wait_exit(CLOSED_WITHIN)
-        except TimeoutError:
-            self.fail(f"{behaviour}: Alt+C did not end the program within {CLOSED_WITHIN} s")
-        self.assertEqual(code, 0, session.program_output())
-        self.assertEqual(leftovers(temporary), [], f"{behaviour}: left in TMPDIR at the end")
+        assert_told_once(self, session, bus, window, shown, temporary, vanished + BOX_WITHIN,
+                         lambda lines: GIVEN_UP in lines, behaviour)
 
 
 def _add_cases():

@@ -1,5 +1,6 @@
 #include "TSaveDialog.h"
 
+#include "ApplicationFontAside.h"
 #include "ModalScript.h"
 #include "QStringPrinting.h"
 
@@ -9,7 +10,6 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
@@ -123,19 +123,16 @@ TEST_F(SaveDialog, OpensWithItsSettingsOnTheOwnersMonitorAndACancelKeepsThem) {
 // The application's font set by the program once is no longer the desktop's: the dialog still
 // comes in the desktop's font, as Qt gives it to a program that never set one.
 TEST_F(SaveDialog, OpensInTheDesktopsFontWhateverTheApplicationsFontHasBeen) {
-    const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QFont other(QStringLiteral("IPAPGothic"));
-    other.setPixelSize(23);
-    ASSERT_NE(other, desktop);
-    QApplication::setFont(other);
+    const ApplicationFontAside aside;
+    ASSERT_TRUE(ApplicationFontAside::Aside());
     QFont shown;
     steps_.Then([&](QWidget& window) {
         shown = window.font();
         Cancel(window);
     });
     EXPECT_FALSE(SaveDialog1.Execute());
-    EXPECT_EQ(shown, desktop);
-    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_EQ(shown, ApplicationFontAside::Desktop());
+    EXPECT_FALSE(ApplicationFontAside::Aside());
 }
 
 TEST_F(SaveDialog, AConfirmedNameIsTheFullPathAndTheNextSaveOpensWithIt) {

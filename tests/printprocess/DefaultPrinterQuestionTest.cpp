@@ -4,6 +4,8 @@
 
 #include "DefaultPrinterQuestion.h"
 
+#include "NamedPrintServer.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <arpa/inet.h>
@@ -77,22 +79,6 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// The server the print system names during the test; libcups reads the name again.
-class NamedServer {
-public:
-    explicit NamedServer(const QByteArray& name) : before_(qgetenv("CUPS_SERVER")) {
-        qputenv("CUPS_SERVER", name);
-        cupsSetServer(nullptr);
-    }
-    ~NamedServer() {
-        qputenv("CUPS_SERVER", before_);
-        cupsSetServer(nullptr);
-    }
-
-private:
-    QByteArray before_;
-};
-
 #if NUBIREKA_WITH_OWN_SERVERS
 struct Misbehaviour {
     const char* name;
@@ -110,7 +96,7 @@ class MisbehavingServerTest : public testing::TestWithParam<Misbehaviour> {};
 TEST_P(MisbehavingServerTest, IsAFailedEnumerationWithTheSystemsError) {
     const Misbehaviour& server = GetParam();
     const OwnServer own(server.answer, server.listening);
-    const NamedServer named(own.Name());
+    const NamedPrintServer named(own.Name());
     QElapsedTimer clock;
     clock.start();
     const DefaultPrinterAnswer answer = AskDefaultPrinter();

@@ -4,6 +4,7 @@
 // as taken only when the server answered its end; a vanished server's job is given up at once.
 
 #include "CupsJob.h"
+#include "NamedPrintServer.h"
 #include "PageDocument.h"
 #include "PrintRunHarness.h"
 #include "PrintSystem.h"
@@ -144,22 +145,6 @@ private:
     std::atomic<bool> vanished_{false};
 };
 
-// The server the print system names during the test; libcups reads the name again.
-class NamedServer {
-public:
-    explicit NamedServer(const QByteArray& name) : before_(qgetenv("CUPS_SERVER")) {
-        qputenv("CUPS_SERVER", name);
-        cupsSetServer(nullptr);
-    }
-    ~NamedServer() {
-        qputenv("CUPS_SERVER", before_);
-        cupsSetServer(nullptr);
-    }
-
-private:
-    QByteArray before_;
-};
-
 struct Moment {
     const char* name;
     Vanishing vanishing;
@@ -184,7 +169,7 @@ TEST_P(VanishingServerTest, TakesTheJobOnlyWhenTheServerAnsweredItsEnd) {
     QElapsedTimer clock;
     {
         const VanishingRelay relay(qgetenv("CUPS_SERVER"), moment.vanishing);
-        const NamedServer named(relay.Name());
+        const NamedPrintServer named(relay.Name());
         clock.start();
         taken = SendJob(DefaultQueue, document, {}, std::chrono::milliseconds(14000), logins);
         vanished = relay.Vanished();
