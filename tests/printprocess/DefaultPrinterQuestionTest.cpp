@@ -4,6 +4,7 @@
 
 #include "DefaultPrinterQuestion.h"
 
+#include "LoopbackPort.h"
 #include "NamedPrintServer.h"
 
 #include <QByteArray>
@@ -25,14 +26,9 @@ namespace {
 class OwnServer {
 public:
     OwnServer(QByteArray answer, bool listening) : answer_(std::move(answer)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        name_ = QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port));
+        const LoopbackPort port = BindLoopbackPort();
+        listener_ = port.socket;
+        name_ = port.name;
         if (!listening) {
             close(listener_);
             listener_ = -1;

@@ -4,6 +4,7 @@
 // as taken only when the server answered its end; a vanished server's job is given up at once.
 
 #include "CupsJob.h"
+#include "LoopbackPort.h"
 #include "NamedPrintServer.h"
 #include "PageDocument.h"
 #include "PrintRunHarness.h"
@@ -35,14 +36,9 @@ class VanishingRelay {
 public:
     VanishingRelay(QByteArray upstream, Vanishing vanishing)
         : upstream_(std::move(upstream)), vanishing_(vanishing) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        name_ = QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port));
+        const LoopbackPort port = BindLoopbackPort();
+        listener_ = port.socket;
+        name_ = port.name;
         EXPECT_EQ(listen(listener_, 8), 0);
         accepting_ = std::thread([this] { Accept(); });
     }
