@@ -113,7 +113,9 @@ private:
                 relaying = got > 0 && send(client, bytes, size_t(got), MSG_NOSIGNAL) == got;
             }
         }
-        if (!stop_ && DocumentRequest(sent) != std::string::npos) {
+        // A relay that never vanishes ends its connections only when the client does.
+        if (vanishing_ != Vanishing::Never && !stop_ &&
+            DocumentRequest(sent) != std::string::npos) {
             // The whole document is its last, empty chunk.
             while (vanishing_ == Vanishing::BeforeTheAnswer && !stop_ &&
                    sent.find("\r\n0\r\n\r\n", DocumentRequest(sent)) == std::string::npos) {
